@@ -1,0 +1,38 @@
+// The manager plug-in's two exports and its data module's lifetime.
+#include "contracts/suite_contract.h"
+#include "dm_sql3.h"
+#include "fmw_sql3.h"
+#include "text_buffer.h"
+#include "tool_picture.h"
+
+#include <QPixmap>
+
+namespace {
+
+tessaly::DataModuleLifetime g_dataModuleLifetime;
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t sql_manager_ident(char *caption, char *hint, intptr_t *picture)
+{
+    using namespace tessaly;
+    CopyToBuffer(QStringLiteral("SQLite3 database manager"), caption, suite::kIdentTextSize);
+    CopyToBuffer(QStringLiteral("Open SQLite3 database manager window."), hint, suite::kIdentTextSize);
+    if (picture)
+        *picture = reinterpret_cast<intptr_t>(NewToolPicture(suite::kToolManager));
+    return suite::kToolManager;
+}
+
+extern "C" __attribute__((visibility("default"))) intptr_t sql_manager_window(intptr_t applicationWindow,
+                                                                              intptr_t hostWindow, int32_t toolCode)
+{
+    using namespace tessaly;
+    AdoptApplicationWindow(applicationWindow);
+    auto *window = new TfSQL3Window(hostWindow, toolCode);
+    window->announceCreated();
+    window->buildImportEntries();
+    window->updateActions();
+    window->show();
+    window->showConnectPanel();
+    return HandleOf(window);
+}

@@ -1,0 +1,26 @@
+#include "sql_names.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaly;
+
+TEST(QuoteIdentifier, leaves_plain_names_and_quotes_all_others)
+{
+    const struct {
+        const char *name;
+        const char *expected;
+    } cases[] = {
+        {"customers", "customers"},   {"_a1", "_a1"},           {"order", "\"order\""},
+        {"Select", "\"Select\""},     {"my table", "\"my table\""}, {"a\"b", "\"a\"\"b\""},
+        {"1abc", "\"1abc\""},         {"", "\"\""},             {"Straße", "\"Straße\""},
+        {"[x]", "\"[x]\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QuoteIdentifier(QString::fromUtf8(c.name)), QString::fromUtf8(c.expected)) << c.name;
+}
+
+TEST(QuoteString, doubles_inner_single_quotes)
+{
+    EXPECT_EQ(QuoteString(QStringLiteral("it's")), QStringLiteral("'it''s'"));
+    EXPECT_EQ(QuoteString(QString()), QStringLiteral("''"));
+}
