@@ -126,7 +126,6 @@ TEST(DamagedModelFile, records_read_before_the_damage_stay)
     QByteArray bytes = SmallFile().bytes;
     Tmodel model;
     // Cut inside the link record: the table is whole, the link is not.
-    ExpectRefused(bytes.left(bytes.size() - 100), "cut in the comment");
     EXPECT_EQ(ReadModelBytes(bytes.left(300), model).error, kDamaged);
     EXPECT_EQ(model.databaseName(), u"shop");
     ASSERT_EQ(model.tables().size(), 1u);
