@@ -5,7 +5,7 @@
 namespace tessaly {
 namespace {
 
-struct FieldSpec {
+struct FieldRow {
     int32_t id;
     const char *name;
     const char *type;
@@ -19,7 +19,7 @@ struct FieldSpec {
 };
 
 Ttable *AddTable(Tmodel &model, int32_t id, const char *name, const char *comment,
-                 int32_t left, int32_t top, std::initializer_list<FieldSpec> fields)
+                 int32_t left, int32_t top, std::initializer_list<FieldRow> fields)
 {
     auto table = std::make_unique<Ttable>();
     table->id = id;
@@ -27,13 +27,13 @@ Ttable *AddTable(Tmodel &model, int32_t id, const char *name, const char *commen
     table->comment = QString::fromLatin1(comment);
     table->left = left;
     table->top = top;
-    for (const FieldSpec &spec : fields) {
+    for (const FieldRow &row : fields) {
         Tfield_def field;
-        field.id = spec.id;
-        field.item = Tfield_item{0, QString::fromLatin1(spec.name), QString::fromLatin1(spec.type),
-                                 QString::fromLatin1(spec.defaultValue), QString::fromLatin1(spec.check),
-                                 QString::fromLatin1(spec.note), spec.length, spec.decimals,
-                                 spec.notNull, spec.primaryKey};
+        field.id = row.id;
+        field.item = Tfield_item{0, QString::fromLatin1(row.name), QString::fromLatin1(row.type),
+                                 QString::fromLatin1(row.defaultValue), QString::fromLatin1(row.check),
+                                 QString::fromLatin1(row.note), row.length, row.decimals,
+                                 row.notNull, row.primaryKey};
         table->fields.push_back(field);
     }
     return model.addTable(std::move(table));
