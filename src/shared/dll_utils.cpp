@@ -70,6 +70,7 @@ QString RemoveBlockComments(const QString &s)
     QString out;
     out.reserve(s.size());
     QChar quote;
+    bool lineComment = false; // quotes inside "--" comments open nothing
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = s[i];
@@ -78,7 +79,11 @@ QString RemoveBlockComments(const QString &s)
             if (c == CloserOf(quote))
                 quote = QChar();
             ++i;
-        } else if (OpensQuote(c)) {
+        } else if (c == u'\n' || (c == u'-' && i + 1 < n && s[i + 1] == u'-')) {
+            lineComment = c != u'\n';
+            out += c;
+            ++i;
+        } else if (OpensQuote(c) && !lineComment) {
             quote = c;
             out += c;
             ++i;

@@ -87,6 +87,8 @@ TEST(StripComments, leaves_markers_inside_quotes_alone)
     EXPECT_EQ(StripComments(QStringLiteral("select '/* not */' /* yes */")), QStringLiteral("select '/* not */'"));
     EXPECT_EQ(StripComments(QStringLiteral("select \"a/*b\", [c*/d] /**/ from t")),
               QStringLiteral("select \"a/*b\", [c*/d]  from t"));
+    EXPECT_EQ(StripComments(QStringLiteral("x; -- it's\r\nselect '/* kept */' /* gone */")),
+              QStringLiteral("x; -- it's\r\nselect '/* kept */'"));
 }
 
 TEST(ReplaceIdentifier, replaces_whole_names_between_separators_only)
