@@ -1,11 +1,84 @@
 #include "dm_sql3.h"
 
 #include "dll_utils.h"
+#include "platform/suite_message.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QWidget>
+// QScintilla's headers use the bare Qt keywords this build switches off.
+#define slots Q_SLOTS
+#define signals Q_SIGNALS
+#include <Qsci/qscilexersql.h>
+#include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
 
 namespace tessaly {
 namespace {
 
 Tdm *g_dataModule = nullptr;
+
+const QString kSqlFilter = QStringLiteral("SQL commands (*.SQL)|*.sql|All files (*.*)|*.*");
+
+// The shared SQL highlighter: keywords, functions in bold italic, and the
+// table names of the manager's tree in blue, underlined.
+class SqlSyntaxLexer final : public QsciLexerSQL {
+public:
+    explicit SqlSyntaxLexer(const QStringList *tableNames, QObject *parent)
+        : QsciLexerSQL(parent), m_tableNames(tableNames)
+    {
+        QStringList words;
+        TdmCore::FillKeywords(words);
+        m_keywords = words.mid(0, 55).join(u' ').toLower().toLatin1();
+        m_functions = words.mid(55).join(u' ').toLatin1();
+        setColor(Qt::gray, Comment);
+        setColor(Qt::gray, CommentLine);
+        setColor(Qt::darkGreen, SingleQuotedString);
+        setColor(Qt::red, QuotedOperator);
+        QFont function = defaultFont();
+        function.setBold(true);
+        function.setItalic(true);
+        setFont(function, KeywordSet5);
+        QFont table = defaultFont();
+        table.setUnderline(true);
+        setFont(table, KeywordSet6);
+        setColor(Qt::blue, KeywordSet6);
+    }
+
+    const char *keywords(int set) const override
+    {
+        if (set == 1)
+            return m_keywords.constData();
+        if (set == 5)
+            return m_functions.constData();
+        if (set == 6) {
+            m_tables = m_tableNames->join(u' ').toLower().toUtf8();
+            return m_tables.constData();
+        }
+        return QsciLexerSQL::keywords(set);
+    }
+
+private:
+    const QStringList *m_tableNames;
+    QByteArray m_keywords;
+    QByteArray m_functions;
+    mutable QByteArray m_tables;
+};
+
+// The editor's text before the caret.
+QString TextBeforeCaret(QsciScintilla *editor)
+{
+    int line = 0;
+    int index = 0;
+    editor->getCursorPosition(&line, &index);
+    QString before;
+    for (int l = 0; l < line; ++l)
+        before += editor->text(l);
+    return before + editor->text(line).left(index);
+}
 
 } // namespace
 
@@ -15,6 +88,122 @@ Tdm::Tdm()
 }
 
 Tdm::~Tdm() = default;
+
+QsciScintilla *Tdm::currentEditor() const
+{
+    return static_cast<QsciScintilla *>(m_currentEditor.data());
+}
+
+void Tdm::setCurrentEditor(QsciScintilla *editor)
+{
+    m_currentEditor = editor;
+}
+
+QsciLexerSQL *Tdm::SQLSyntax()
+{
+    if (!m_sqlSyntax)
+        m_sqlSyntax = new SqlSyntaxLexer(&m_tableNames, this);
+    return m_sqlSyntax;
+}
+
+void Tdm::addTableName(const QString &name)
+{
+    m_tableNames << name;
+}
+
+void Tdm::clearTableNames()
+{
+    m_tableNames.clear();
+}
+
+QList<QAction *> Tdm::CommonActions()
+{
+    return {actLoadSQL(), actSaveSQL()};
+}
+
+QAction *Tdm::actLoadSQL()
+{
+    if (!m_actLoadSQL) {
+        m_actLoadSQL = new QAction(QIcon::fromTheme(QStringLiteral("document-open")),
+                                   QStringLiteral("Open sql command"), this);
+        m_actLoadSQL->setObjectName(QStringLiteral("actLoadSQL"));
+        connect(m_actLoadSQL, &QAction::triggered, this, &Tdm::actLoadSQLExecute);
+    }
+    return m_actLoadSQL;
+}
+
+QAction *Tdm::actSaveSQL()
+{
+    if (!m_actSaveSQL) {
+        m_actSaveSQL = new QAction(QIcon::fromTheme(QStringLiteral("document-save")),
+                                   QStringLiteral("Save sql command"), this);
+        m_actSaveSQL->setObjectName(QStringLiteral("actSaveSQL"));
+        connect(m_actSaveSQL, &QAction::triggered, this, &Tdm::actSaveSQLExecute);
+    }
+    return m_actSaveSQL;
+}
+
+void Tdm::actLoadSQLExecute()
+{
+    m_currentEditor = nullptr;
+    QWidget *window = QApplication::activeWindow();
+    if (!window)
+        return;
+    const QString title = window->windowTitle().left(255);
+    SendSuiteMessage(HandleOf(window), suite::window::kSqlEditorTarget, 0);
+    QsciScintilla *editor = currentEditor();
+    if (!editor || !OpenFileDialog(QStringLiteral("sql"), kSqlFilter, title))
+        return;
+    QFile file(openFileName());
+    if (file.open(QIODevice::ReadOnly)) {
+        QString text = QString::fromUtf8(file.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        editor->setText(text);
+    }
+    PostSuiteMessage(HandleOf(window), suite::window::kShowSqlPage, editor->lines());
+}
+
+void Tdm::actSaveSQLExecute()
+{
+    m_currentEditor = nullptr;
+    QWidget *window = QApplication::activeWindow();
+    if (!window)
+        return;
+    setSaveDialogTitle(window->windowTitle().left(255));
+    SendSuiteMessage(HandleOf(window), suite::window::kSqlEditorTarget, 0);
+    QsciScintilla *editor = currentEditor();
+    if (!editor)
+        return;
+    if (SendSuiteMessage(HandleOf(window), suite::window::kShowSqlPage, editor->lines()) != 1)
+        return;
+    if (!SaveFileDialog(QStringLiteral("sql"), kSqlFilter))
+        return;
+    QByteArray bytes;
+    for (int line = 0; line < editor->lines(); ++line) {
+        QString text = editor->text(line);
+        while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+            text.chop(1);
+        bytes += text.toUtf8() + "\r\n";
+    }
+    QSaveFile file(saveFileName());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        fail(nullptr, QStringLiteral("Save sql command error:"), file.errorString());
+}
+
+QStringList Tdm::CompleteSQL(QsciScintilla *editor, Handle managerWindow)
+{
+    if (!editor)
+        return {};
+    const CompletionQuery query = CompletionRequest(editor->text(), int(TextBeforeCaret(editor).size()));
+    TTableParams params{query.name, {}};
+    SendSuiteMessage(managerWindow, query.code, reinterpret_cast<intptr_t>(&params));
+    return params.list;
+}
+
+intptr_t Tdm::sendToWindow(intptr_t window, int operation, intptr_t argument)
+{
+    return SendSuiteMessage(window, operation, argument);
+}
 
 Tdm *DataModule()
 {

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "dm/dm_meta_item.h"
+#include "sqlite/sqlite_connection.h"
+#include "sqlite/sqlite_dataset.h"
+#include "sqlite/sqlite_runner.h"
+#include "sqlite/sqlite_table.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace tessaly {
+
+// Where a long operation reports how far it got (the designer's progress bar).
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void setMaximum(int64_t maximum) = 0;
+    virtual void setPosition(int64_t position) = 0;
+};
+
+// What code completion asks the manager window: operation 1 with a table
+// name, or 2 for every name.
+struct CompletionQuery {
+    int code = 2;
+    QString name;
+};
+
+// The data module's operations on a connection, free of widgets: opening,
+// the catalog, running SQL, the table rebuild and the exports. Failures show
+// the error dialog through the prompt service, mark the connection failed and
+// answer the failure value; the dialog's texts stay readable afterwards.
+class TdmCore {
+public:
+    TdmCore();
+    virtual ~TdmCore();
+
+    // Connection and catalog.
+    bool OpenDatabase(SqliteConnection *conn, const QString &collation);
+    bool AttachDataset(SqliteConnection *conn, SqliteDataset *dataset);
+    std::unique_ptr<SqliteQuery> ReadMaster(SqliteConnection *conn);
+    std::unique_ptr<SqliteQuery> ReadTableInfo(SqliteConnection *conn, const QString &name, bool quiet);
+    std::unique_ptr<SqliteQuery> ReadTriggers(SqliteConnection *conn, const QString &table);
+    std::unique_ptr<SqliteQuery> ReadIndexes(SqliteConnection *conn, const QString &table);
+    std::unique_ptr<SqliteTable> OpenTable(SqliteConnection *conn, const QString &name);
+    int64_t CountRows(SqliteConnection *conn, const QString &name);
+    std::unique_ptr<SqliteQuery> OpenQuery(SqliteConnection *conn, const QString &sql);
+    int ObjectKind(SqliteConnection *conn, const QString &name);
+    QString ObjectSQL(SqliteConnection *conn, const QString &name);
+    template <class T> static std::nullptr_t FreeDataset(std::unique_ptr<T> &dataset)
+    {
+        if (dataset)
+            dataset->close();
+        dataset.reset();
+        return nullptr;
+    }
+    int64_t RefreshTable(SqliteTable *dataset, int mode);
+    static int64_t CurrentRowId(const SqliteDataset *dataset);
+    static bool IsBlobField(const SqliteField &field) { return field.isBlobKind(); }
+    bool Confirm(const QString &question);
+    bool ShowInfo(const QString &instruction, const QString &content);
+
+    // SQL execution.
+    bool ExecSQL(SqliteConnection *conn, const QString &sql, bool quiet);
+    bool ExecPair(SqliteConnection *conn, const QString &first, const QString &second);
+    bool RunScript(intptr_t owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords,
+                   const QString &sql, const QString &objectName);
+    bool RunSelect(SqliteConnection *conn, QStringList &lines, const QString &sql, QStringList *keywords);
+    int64_t LastInsertRowId(SqliteDataset *dataset);
+    int64_t InsertBlob(SqliteConnection *conn, const QString &sql, const QString &fileName, const QString &parameter);
+    bool OpenFileDialog(const QString &extension, const QString &filter, const QString &title);
+    bool SaveFileDialog(const QString &extension, const QString &filter);
+    QString openFileName() const { return m_openFileName; }
+    QString saveFileName() const { return m_saveFileName; }
+    void setSaveDialogTitle(const QString &title) { m_saveTitle = title; }
+    static int FillKeywords(QStringList &list);
+    static int FillFunctions(QStringList &list);
+    static void NameKeyFilter(QChar &key);
+    // What completion asks the manager window for, from the text before the
+    // caret: code 1 with the upper-cased table name before a ".", else code 2.
+    static CompletionQuery CompletionRequest(const QString &text, int caret);
+
+    // Table rebuild.
+    bool ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
+                     const QString &tableScript, const QString &dependentsScript, const QStringList &nameMap);
+    bool CopyData(SqliteConnection *conn, const QStringList &nameMap, SqliteTable *source, SqliteTable *target,
+                  const QString &table, ProgressSink *progress);
+    QString TempTableName(SqliteConnection *conn);
+
+    // Exports.
+    int64_t ExportInsertFile(SqliteConnection *conn, const QStringList *fieldNames, const QString &table,
+                             const QString &fileName);
+    void InsertStatements(SqliteConnection *conn, QStringList *lines, const QString &table);
+    bool ExportXML(SqliteConnection *conn, const QString &encoding, const QString &fileName, const QString &table);
+    bool ExportCSV(SqliteConnection *conn, QChar delimiter, const QString &fileName, const QString &table);
+    bool ExportSchema(SqliteConnection *conn, QStringList &lines);
+
+    // The error dialog's last texts.
+    QString errorInstruction() const { return m_errorInstruction; }
+    QString errorContent() const { return m_errorContent; }
+    // The statement runner of ExecSQL (its failing position).
+    const SqliteRunner &runner() const { return m_inline3; }
+
+protected:
+    // Sends a suite message to a window; the window layer provides it.
+    virtual intptr_t sendToWindow(intptr_t window, int operation, intptr_t argument);
+    void fail(SqliteConnection *conn, const QString &instruction, const QString &content, bool quiet = false);
+
+private:
+    std::unique_ptr<SqliteQuery> readCatalog(SqliteConnection *conn, const QString &sql,
+                                             const std::vector<SqlValue> &parameters, const QString &instruction,
+                                             bool quiet = false);
+    QString lookUpMaster(SqliteConnection *conn, const QString &name, const char *column);
+    bool copyRows(SqliteConnection *conn, const QStringList &nameMap, SqliteTable *source, SqliteTable *target,
+                  const QString &table, ProgressSink *progress);
+    bool rebuildSteps(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
+                      const QString &create, const QString &deps, const QStringList &nameMap, const QString &tmp);
+    bool logStep(SqliteConnection *conn, QStringList &log, const QString &title, const QString &sql);
+
+    QString m_errorInstruction;
+    QString m_errorContent;
+    SqliteRunner m_inline3;
+    QString m_openFileName;
+    QString m_saveFileName;
+    QString m_saveTitle;
+};
+
+} // namespace tessaly

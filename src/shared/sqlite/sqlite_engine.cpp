@@ -1,0 +1,67 @@
+#include "sqlite/sqlite_engine.h"
+
+#include "platform/module_library.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace tessaly {
+namespace {
+
+QHash<QString, std::weak_ptr<SqliteEngine>> &LoadedEngines()
+{
+    static QHash<QString, std::weak_ptr<SqliteEngine>> engines;
+    return engines;
+}
+
+} // namespace
+
+std::shared_ptr<SqliteEngine> SqliteEngine::Load(const QString &path, QString *error)
+{
+    const QString key = QFileInfo(path).canonicalFilePath();
+    if (key.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("SQLite library not found: %1").arg(path);
+        return nullptr;
+    }
+    if (auto engine = LoadedEngines().value(key).lock())
+        return engine;
+
+    QString reason;
+    const ModuleHandle module = LoadModule(key, &reason);
+    if (!module) {
+        if (error)
+            *error = QStringLiteral("The file is not a SQLite library: %1 (%2)").arg(path, reason);
+        return nullptr;
+    }
+    std::shared_ptr<SqliteEngine> engine(new SqliteEngine);
+    engine->m_module = module;
+    engine->m_path = key;
+    const char *missing = nullptr;
+#define TESSALY_RESOLVE(name)                                                                  \
+    engine->name = reinterpret_cast<decltype(&::name)>(ModuleExport(module, #name));            \
+    if (!engine->name && !missing)                                                             \
+        missing = #name;
+    TESSALY_SQLITE_FUNCTIONS(TESSALY_RESOLVE)
+#undef TESSALY_RESOLVE
+    if (missing) {
+        if (error)
+            *error = QStringLiteral("The file is not a SQLite library: %1 (no %2)")
+                         .arg(path, QString::fromLatin1(missing));
+        return nullptr; // the destructor frees the module
+    }
+    LoadedEngines().insert(key, engine);
+    return engine;
+}
+
+SqliteEngine::~SqliteEngine()
+{
+    FreeModule(m_module);
+}
+
+QString SqliteEngine::version() const
+{
+    return QString::fromUtf8(sqlite3_libversion());
+}
+
+} // namespace tessaly

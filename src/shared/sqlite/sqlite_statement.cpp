@@ -1,0 +1,225 @@
+#include "sqlite/sqlite_statement.h"
+
+#include "sqlite/sqlite_engine.h"
+
+#include <QLocale>
+#include <cstdlib>
+#include <utility>
+
+namespace tessaly {
+
+SqliteStatement::SqliteStatement(const SqliteEngine *engine, sqlite3 *db, const QByteArray &sql, int *tail)
+    : m_engine(engine), m_db(db)
+{
+    if (!engine || !db)
+        throw SqliteError(QStringLiteral("Database is not open"));
+    const char *rest = nullptr;
+    const int rc = engine->sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_stmt, &rest);
+    if (tail)
+        *tail = rest ? int(rest - sql.constData()) : int(sql.size());
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    finalize();
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
+    : m_engine(other.m_engine), m_db(other.m_db), m_stmt(std::exchange(other.m_stmt, nullptr))
+{
+}
+
+SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
+{
+    if (this != &other) {
+        finalize();
+        m_engine = other.m_engine;
+        m_db = other.m_db;
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+    }
+    return *this;
+}
+
+void SqliteStatement::fail(int rc) const
+{
+    QString message = QString::fromUtf8(m_engine->sqlite3_errmsg(m_db));
+    if (message.isEmpty() || message == QLatin1String("not an error"))
+        message = QString::fromUtf8(m_engine->sqlite3_errstr(rc));
+    throw SqliteError(message, rc);
+}
+
+void SqliteStatement::bindNull(int index)
+{
+    if (const int rc = m_engine->sqlite3_bind_null(m_stmt, index); rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqliteStatement::bindInteger(int index, int64_t value)
+{
+    if (const int rc = m_engine->sqlite3_bind_int64(m_stmt, index, value); rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqliteStatement::bindReal(int index, double value)
+{
+    if (const int rc = m_engine->sqlite3_bind_double(m_stmt, index, value); rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqliteStatement::bindText(int index, const QByteArray &utf8)
+{
+    const int rc = m_engine->sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqliteStatement::bindBlob(int index, const QByteArray &bytes)
+{
+    // A null pointer would bind NULL: an empty BLOB stays an empty BLOB.
+    const int rc = bytes.isEmpty() ? m_engine->sqlite3_bind_zeroblob(m_stmt, index, 0)
+                                   : m_engine->sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()),
+                                                                 SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqliteStatement::bindValue(int index, const SqlValue &value)
+{
+    switch (value.type) {
+    case SqlValue::Null: bindNull(index); break;
+    case SqlValue::Integer: bindInteger(index, value.integer); break;
+    case SqlValue::Float: bindReal(index, value.real); break;
+    case SqlValue::Text: bindText(index, value.bytes); break;
+    case SqlValue::Blob: bindBlob(index, value.bytes); break;
+    }
+}
+
+void SqliteStatement::bindColumn(int index, const SqliteStatement &source, int column)
+{
+    sqlite3_stmt *from = source.m_stmt;
+    int rc = SQLITE_OK;
+    switch (m_engine->sqlite3_column_type(from, column)) {
+    case SQLITE_INTEGER: rc = m_engine->sqlite3_bind_int64(m_stmt, index, m_engine->sqlite3_column_int64(from, column)); break;
+    case SQLITE_FLOAT: rc = m_engine->sqlite3_bind_double(m_stmt, index, m_engine->sqlite3_column_double(from, column)); break;
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(m_engine->sqlite3_column_text(from, column));
+        rc = m_engine->sqlite3_bind_text(m_stmt, index, text, m_engine->sqlite3_column_bytes(from, column), SQLITE_STATIC);
+        break;
+    }
+    case SQLITE_BLOB: {
+        const void *data = m_engine->sqlite3_column_blob(from, column);
+        const int size = m_engine->sqlite3_column_bytes(from, column);
+        rc = size == 0 ? m_engine->sqlite3_bind_zeroblob(m_stmt, index, 0)
+                       : m_engine->sqlite3_bind_blob(m_stmt, index, data, size, SQLITE_STATIC);
+        break;
+    }
+    default: rc = m_engine->sqlite3_bind_null(m_stmt, index); break;
+    }
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+int SqliteStatement::parameterCount() const
+{
+    return m_stmt ? m_engine->sqlite3_bind_parameter_count(m_stmt) : 0;
+}
+
+bool SqliteStatement::step()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = m_engine->sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_engine->sqlite3_reset(m_stmt);
+    fail(rc);
+}
+
+void SqliteStatement::reset()
+{
+    if (m_stmt)
+        m_engine->sqlite3_reset(m_stmt);
+}
+
+void SqliteStatement::finalize()
+{
+    if (m_stmt)
+        m_engine->sqlite3_finalize(std::exchange(m_stmt, nullptr));
+}
+
+int SqliteStatement::columnCount() const
+{
+    return m_stmt ? m_engine->sqlite3_column_count(m_stmt) : 0;
+}
+
+QString SqliteStatement::columnName(int column) const
+{
+    return QString::fromUtf8(m_engine->sqlite3_column_name(m_stmt, column));
+}
+
+QString SqliteStatement::columnDeclType(int column) const
+{
+    return QString::fromUtf8(m_engine->sqlite3_column_decltype(m_stmt, column));
+}
+
+int SqliteStatement::columnType(int column) const
+{
+    return m_engine->sqlite3_column_type(m_stmt, column);
+}
+
+int64_t SqliteStatement::columnInteger(int column) const
+{
+    return m_engine->sqlite3_column_int64(m_stmt, column);
+}
+
+double SqliteStatement::columnReal(int column) const
+{
+    return m_engine->sqlite3_column_double(m_stmt, column);
+}
+
+QByteArray SqliteStatement::columnBytes(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(m_engine->sqlite3_column_text(m_stmt, column));
+    const int size = m_engine->sqlite3_column_bytes(m_stmt, column);
+    return QByteArray::fromRawData(text ? text : "", text ? size : 0);
+}
+
+SqlValue SqliteStatement::columnValue(int column) const
+{
+    SqlValue value;
+    switch (columnType(column)) {
+    case SQLITE_INTEGER:
+        value.type = SqlValue::Integer;
+        value.integer = columnInteger(column);
+        value.real = double(value.integer);
+        break;
+    case SQLITE_FLOAT:
+        value.type = SqlValue::Float;
+        value.real = columnReal(column);
+        break;
+    case SQLITE_TEXT: value.type = SqlValue::Text; break;
+    case SQLITE_BLOB: {
+        value.type = SqlValue::Blob;
+        const auto *data = static_cast<const char *>(m_engine->sqlite3_column_blob(m_stmt, column));
+        value.bytes = QByteArray(data, m_engine->sqlite3_column_bytes(m_stmt, column));
+        return value;
+    }
+    default: return value;
+    }
+    const QByteArray text = columnBytes(column);
+    value.bytes = QByteArray(text.constData(), text.size());
+    // SQLite writes reals with 15 digits; when that does not read back as the
+    // same number, the shortest text that does is kept instead.
+    if (value.type == SqlValue::Float && value.bytes.toDouble() != value.real) {
+        value.bytes = QByteArray::number(value.real, 'g', QLocale::FloatingPointShortest);
+        if (!value.bytes.contains('.') && !value.bytes.contains('e') && !value.bytes.contains('n'))
+            value.bytes += ".0";
+    }
+    return value;
+}
+
+} // namespace tessaly

@@ -1,0 +1,277 @@
+#include "sqlite/sqlite_table.h"
+
+#include "sql_names.h"
+#include "sqlite/sqlite_connection.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tessaly {
+namespace {
+
+constexpr int64_t kMinRowId = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMaxRowId = std::numeric_limits<int64_t>::max();
+
+
+} // namespace
+
+SqliteTable::~SqliteTable()
+{
+    close();
+}
+
+void SqliteTable::open()
+{
+    close();
+    if (!m_connection || !m_connection->connected())
+        throw SqliteError(QStringLiteral("Database is not open"));
+    describe();
+    m_open = true;
+    first();
+}
+
+void SqliteTable::close()
+{
+    m_forward.finalize();
+    m_backward.finalize();
+    m_offset.finalize();
+    m_offsetBack.finalize();
+    m_page.clear();
+    m_position = 0;
+    m_pagePosition = 0;
+    m_count.reset();
+    m_marks.clear();
+    m_open = false;
+    m_eof = m_bof = true;
+}
+
+void SqliteTable::describe()
+{
+    SqliteStatement kind = m_connection->prepare(
+        QStringLiteral("select type from sqlite_master where name = ?1 collate nocase "
+                       "union all select type from sqlite_temp_master where name = ?1 collate nocase"));
+    kind.bindText(1, m_tableName.toUtf8());
+    const bool isView = kind.step() && kind.columnBytes(0) == "view";
+    m_readOnly = true;
+    m_rowIdName.clear();
+    if (!isView) {
+        for (const char *alias : {"rowid", "_rowid_", "oid"}) {
+            if (prepareKeyed(QString::fromLatin1(alias)))
+                return;
+        }
+    }
+    // A view, or a table whose rows have no rowid SQLite would answer.
+    m_offset = m_connection->prepare(
+        QStringLiteral("select * from %1 limit ?1 offset ?2").arg(QuoteIdentifier(m_tableName)));
+    m_fields.clear();
+    for (int i = 0; i < m_offset.columnCount(); ++i)
+        m_fields.push_back(FieldFromDeclType(m_offset.columnName(i), m_offset.columnDeclType(i), m_typed));
+}
+
+bool SqliteTable::prepareKeyed(const QString &alias)
+{
+    const QString table = QuoteIdentifier(m_tableName);
+    SqliteStatement forward;
+    try {
+        forward = m_connection->prepare(QStringLiteral("select %1, * from %2 where %1 >= ?1 order by %1 limit ?2")
+                                            .arg(alias, table));
+    } catch (const SqliteError &) {
+        return false;
+    }
+    std::vector<SqliteField> fields;
+    for (int i = 1; i < forward.columnCount(); ++i) {
+        const QString name = forward.columnName(i);
+        if (name.compare(alias, Qt::CaseInsensitive) == 0)
+            return false; // a real column hides this name of the rowid
+        fields.push_back(FieldFromDeclType(name, forward.columnDeclType(i), m_typed));
+    }
+    m_forward = std::move(forward);
+    m_backward = m_connection->prepare(
+        QStringLiteral("select %1, * from %2 where %1 <= ?1 order by %1 desc limit ?2").arg(alias, table));
+    m_fields = std::move(fields);
+    m_rowIdName = alias;
+    m_readOnly = false;
+    return true;
+}
+
+std::vector<SqliteRow> SqliteTable::readRows(SqliteStatement &statement, bool withRowId) const
+{
+    std::vector<SqliteRow> rows;
+    const int skip = withRowId ? 1 : 0;
+    const int columns = statement.columnCount();
+    while (statement.step()) {
+        SqliteRow row;
+        row.rowid = withRowId ? statement.columnInteger(0) : -1;
+        row.values.reserve(size_t(columns - skip));
+        for (int i = skip; i < columns; ++i)
+            row.values.push_back(statement.columnValue(i));
+        rows.push_back(std::move(row));
+    }
+    statement.reset();
+    return rows;
+}
+
+std::vector<SqliteRow> SqliteTable::pageFrom(int64_t rowid, bool inclusive)
+{
+    if (!inclusive && rowid == kMaxRowId)
+        return {};
+    m_forward.bindInteger(1, inclusive ? rowid : rowid + 1);
+    m_forward.bindInteger(2, m_pageSize);
+    return readRows(m_forward, true);
+}
+
+std::vector<SqliteRow> SqliteTable::pageBefore(int64_t rowid)
+{
+    m_backward.bindInteger(1, rowid);
+    m_backward.bindInteger(2, m_pageSize);
+    std::vector<SqliteRow> rows = readRows(m_backward, true);
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<SqliteRow> SqliteTable::positional(int64_t offset, int count, bool fromEnd)
+{
+    if (count <= 0)
+        return {};
+    const QString table = QuoteIdentifier(m_tableName);
+    if (m_readOnly) {
+        m_offset.bindInteger(1, count);
+        m_offset.bindInteger(2, offset);
+        return readRows(m_offset, false);
+    }
+    if (fromEnd) {
+        if (!m_offsetBack.isValid())
+            m_offsetBack = m_connection->prepare(
+                QStringLiteral("select %1, * from %2 order by %1 desc limit ?1 offset ?2").arg(m_rowIdName, table));
+        m_offsetBack.bindInteger(1, count);
+        m_offsetBack.bindInteger(2, offset);
+        std::vector<SqliteRow> rows = readRows(m_offsetBack, true);
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    }
+    return {};
+}
+
+void SqliteTable::setPage(std::vector<SqliteRow> page, size_t position)
+{
+    m_page = std::move(page);
+    m_position = position;
+}
+
+void SqliteTable::first()
+{
+    if (!m_open)
+        return;
+    setPage(m_readOnly ? positional(0, m_pageSize, false) : pageFrom(kMinRowId, true), 0);
+    m_pagePosition = 0;
+    m_bof = true;
+    m_eof = m_page.empty();
+}
+
+void SqliteTable::next()
+{
+    if (!m_open || m_eof)
+        return;
+    if (m_position + 1 < m_page.size()) {
+        ++m_position;
+        m_bof = false;
+        return;
+    }
+    std::vector<SqliteRow> page;
+    if (m_page.size() == size_t(m_pageSize)) {
+        page = m_readOnly ? positional(m_pagePosition + m_pageSize, m_pageSize, false)
+                          : pageFrom(m_page.back().rowid, false);
+    }
+    if (page.empty()) {
+        m_eof = true;
+        return;
+    }
+    m_pagePosition += int64_t(m_page.size());
+    setPage(std::move(page), 0);
+    m_bof = false;
+}
+
+void SqliteTable::prior()
+{
+    if (!m_open || m_bof)
+        return;
+    if (m_position > 0) {
+        --m_position;
+        m_eof = false;
+        return;
+    }
+    std::vector<SqliteRow> page;
+    int64_t start = 0;
+    if (m_readOnly) {
+        start = std::max<int64_t>(0, m_pagePosition - m_pageSize);
+        page = positional(start, int(m_pagePosition - start), false);
+    } else if (!m_page.empty() && m_page.front().rowid != kMinRowId) {
+        page = pageBefore(m_page.front().rowid - 1);
+    }
+    if (page.empty()) {
+        m_bof = true;
+        return;
+    }
+    const size_t size = page.size();
+    m_pagePosition = m_readOnly ? start : m_pagePosition - int64_t(size);
+    setPage(std::move(page), size - 1);
+    m_eof = false;
+}
+
+void SqliteTable::last()
+{
+    if (!m_open)
+        return;
+    if (m_readOnly) {
+        const int64_t count = recordCount();
+        m_pagePosition = std::max<int64_t>(0, count - m_pageSize);
+        setPage(positional(m_pagePosition, int(count - m_pagePosition), false), 0);
+    } else {
+        setPage(pageBefore(kMaxRowId), 0);
+    }
+    m_position = m_page.empty() ? 0 : m_page.size() - 1;
+    m_eof = true;
+    m_bof = m_page.empty();
+}
+
+bool SqliteTable::locate(int64_t rowid)
+{
+    if (!m_open || m_readOnly)
+        return false;
+    std::vector<SqliteRow> page = pageFrom(rowid, true);
+    if (page.empty() || page.front().rowid != rowid)
+        return false;
+    setPage(std::move(page), 0);
+    m_eof = m_bof = false;
+    return true;
+}
+
+const SqliteRow *SqliteTable::currentRow() const
+{
+    return m_open && m_position < m_page.size() ? &m_page[m_position] : nullptr;
+}
+
+int64_t SqliteTable::currentRowId() const
+{
+    const SqliteRow *row = currentRow();
+    return row && !m_readOnly ? row->rowid : -1;
+}
+
+SqlValue SqliteTable::value(int field) const
+{
+    const SqliteRow *row = currentRow();
+    if (!row || field < 0 || size_t(field) >= row->values.size())
+        return {};
+    return row->values[size_t(field)];
+}
+
+int64_t SqliteTable::recordCount()
+{
+    if (!m_open)
+        return 0;
+    if (!m_count)
+        m_count = m_connection->scalar(QStringLiteral("select count(*) from %1").arg(QuoteIdentifier(m_tableName)));
+    return *m_count;
+}
+
+} // namespace tessaly

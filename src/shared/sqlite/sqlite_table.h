@@ -1,0 +1,84 @@
+#pragma once
+
+#include "sqlite/sqlite_dataset.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace tessaly {
+
+struct SqliteRow {
+    int64_t rowid = -1;
+    std::vector<SqlValue> values;
+};
+
+// One table (or view) by name. Rows are read a page at a time in rowid order,
+// found again by rowid rather than by position, and only one page is held by
+// the cursor plus a few by the row window, so any table opens at once and
+// walks in bounded memory. Views and tables without a rowid open read-only
+// and page by position.
+class SqliteTable final : public SqliteDataset {
+public:
+    SqliteTable() = default;
+    ~SqliteTable() override;
+
+    QString tableName() const { return m_tableName; }
+    void setTableName(const QString &name) { m_tableName = name; }
+    bool readOnly() const { return m_readOnly; }
+    void setPageSize(int rows) { m_pageSize = std::max(rows, 1); }
+    // The name under which SQLite answers the rowid (empty when read-only).
+    QString rowIdName() const { return m_rowIdName; }
+
+    void open() override;
+    void close() override;
+    bool isTable() const override { return true; }
+
+    void first() override;
+    void next() override;
+    void prior();
+    void last();
+    // Moves to the row with that rowid; false (position kept) when none.
+    bool locate(int64_t rowid);
+    int64_t currentRowId() const;
+    SqlValue value(int field) const override;
+    const SqliteRow *currentRow() const;
+
+    // Number of rows, counted by SQLite without reading them; kept until reopened.
+    int64_t recordCount();
+    // The rows at positions first .. first + count - 1 (fewer at the end).
+    std::vector<SqliteRow> rows(int64_t first, int count);
+
+    // Edits go straight to the database; only the given fields are written.
+    void updateRow(int64_t rowid, const std::vector<std::pair<int, SqlValue>> &values);
+    void deleteRow(int64_t rowid);
+    int64_t insertRow(const std::vector<std::pair<int, SqlValue>> &values);
+
+private:
+    void describe();
+    bool prepareKeyed(const QString &alias);
+    QString columnList() const;
+    std::vector<SqliteRow> readRows(SqliteStatement &statement, bool withRowId) const;
+    std::vector<SqliteRow> pageFrom(int64_t rowid, bool inclusive);
+    std::vector<SqliteRow> pageBefore(int64_t rowid);
+    std::vector<SqliteRow> positional(int64_t offset, int count, bool fromEnd);
+    void setPage(std::vector<SqliteRow> page, size_t position);
+    void requireWritable() const;
+    static constexpr size_t kMaxMarksKept() { return 4096; }
+
+    QString m_tableName;
+    QString m_rowIdName;
+    bool m_readOnly = false;
+    int m_pageSize = 128;
+    SqliteStatement m_forward;
+    SqliteStatement m_backward;
+    SqliteStatement m_offset;
+    SqliteStatement m_offsetBack;
+    std::vector<SqliteRow> m_page;
+    size_t m_position = 0;
+    int64_t m_pagePosition = 0; // position of m_page[0] for read-only paging
+    std::optional<int64_t> m_count;
+    std::map<int64_t, int64_t> m_marks; // position -> rowid, for the row window
+};
+
+} // namespace tessaly

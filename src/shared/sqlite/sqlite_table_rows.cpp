@@ -1,0 +1,108 @@
+// The row window of a table dataset and its edits.
+#include "sql_names.h"
+#include "sqlite/sqlite_connection.h"
+#include "sqlite/sqlite_table.h"
+
+#include <QStringList>
+#include <limits>
+
+namespace tessaly {
+
+std::vector<SqliteRow> SqliteTable::rows(int64_t first, int count)
+{
+    if (!m_open || first < 0 || count <= 0)
+        return {};
+    if (m_readOnly)
+        return positional(first, count, false);
+    // Start from the nearest known position before first, or from the end
+    // when that is nearer: OFFSET walks only the rowid tree in between.
+    int64_t markPosition = 0;
+    int64_t markRowId = std::numeric_limits<int64_t>::min();
+    if (auto it = m_marks.upper_bound(first); it != m_marks.begin()) {
+        --it;
+        markPosition = it->first;
+        markRowId = it->second;
+    }
+    if (m_count && *m_count - (first + count) >= 0 && *m_count - (first + count) < first - markPosition)
+        return positional(*m_count - (first + count), count, true);
+    if (!m_offset.isValid())
+        m_offset = m_connection->prepare(QStringLiteral("select %1, * from %2 where %1 >= ?1 order by %1 limit ?2 offset ?3")
+                                             .arg(m_rowIdName, QuoteIdentifier(m_tableName)));
+    m_offset.bindInteger(1, markRowId);
+    m_offset.bindInteger(2, count);
+    m_offset.bindInteger(3, first - markPosition);
+    std::vector<SqliteRow> result = readRows(m_offset, true);
+    if (!result.empty()) {
+        if (m_marks.size() >= kMaxMarksKept())
+            m_marks.erase(m_marks.begin());
+        m_marks[first] = result.front().rowid;
+    }
+    return result;
+}
+
+void SqliteTable::requireWritable() const
+{
+    if (!m_open)
+        throw SqliteError(QStringLiteral("Dataset is not open"));
+    if (m_readOnly)
+        throw SqliteError(QStringLiteral("%1 is read-only").arg(m_tableName));
+}
+
+void SqliteTable::updateRow(int64_t rowid, const std::vector<std::pair<int, SqlValue>> &values)
+{
+    requireWritable();
+    if (values.empty())
+        return;
+    QStringList sets;
+    for (size_t i = 0; i < values.size(); ++i)
+        sets << QStringLiteral("%1 = ?%2").arg(QuoteIdentifier(m_fields.at(size_t(values[i].first)).name)).arg(i + 1);
+    SqliteStatement statement = m_connection->prepare(QStringLiteral("update %1 set %2 where %3 = ?%4")
+                                                          .arg(QuoteIdentifier(m_tableName), sets.join(u", "),
+                                                               m_rowIdName)
+                                                          .arg(values.size() + 1));
+    for (size_t i = 0; i < values.size(); ++i)
+        statement.bindValue(int(i) + 1, values[i].second);
+    statement.bindInteger(int(values.size()) + 1, rowid);
+    statement.step();
+    if (m_connection->changes() == 0)
+        throw SqliteError(QStringLiteral("No row has the rowid %1").arg(rowid));
+}
+
+void SqliteTable::deleteRow(int64_t rowid)
+{
+    requireWritable();
+    SqliteStatement statement = m_connection->prepare(
+        QStringLiteral("delete from %1 where %2 = ?1").arg(QuoteIdentifier(m_tableName), m_rowIdName));
+    statement.bindInteger(1, rowid);
+    statement.step();
+    if (m_connection->changes() == 0)
+        throw SqliteError(QStringLiteral("No row has the rowid %1").arg(rowid));
+    m_count.reset();
+    m_marks.clear();
+}
+
+int64_t SqliteTable::insertRow(const std::vector<std::pair<int, SqlValue>> &values)
+{
+    requireWritable();
+    QString sql = QStringLiteral("insert into %1").arg(QuoteIdentifier(m_tableName));
+    if (values.empty()) {
+        sql += QStringLiteral(" default values");
+    } else {
+        QStringList names;
+        QStringList marks;
+        for (size_t i = 0; i < values.size(); ++i) {
+            names << QuoteIdentifier(m_fields.at(size_t(values[i].first)).name);
+            marks << QStringLiteral("?%1").arg(i + 1);
+        }
+        sql += QStringLiteral(" (%1) values (%2)").arg(names.join(u", "), marks.join(u", "));
+    }
+    SqliteStatement statement = m_connection->prepare(sql);
+    for (size_t i = 0; i < values.size(); ++i)
+        statement.bindValue(int(i) + 1, values[i].second);
+    statement.step();
+    m_count.reset();
+    m_marks.clear();
+    return m_connection->lastInsertRowId();
+}
+
+} // namespace tessaly

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+namespace tessaly {
+
+// An error of the SQLite layer; the data module turns it into its error dialog.
+class SqliteError : public std::runtime_error {
+public:
+    explicit SqliteError(const QString &message, int code = 1)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+    {
+    }
+    QString message() const { return m_message; }
+    int code() const { return m_code; }
+
+private:
+    QString m_message;
+    int m_code;
+};
+
+// One stored value exactly as SQLite holds it: its storage class, the number
+// for integers and reals, the bytes for texts and BLOBs. Numbers also keep
+// SQLite's own text of them, so nothing is ever reformatted.
+struct SqlValue {
+    enum Type : uint8_t { Null, Integer, Float, Text, Blob };
+
+    Type type = Null;
+    int64_t integer = 0;
+    double real = 0;
+    QByteArray bytes; // UTF-8 text, BLOB bytes, or SQLite's text of a number
+
+    bool isNull() const { return type == Null; }
+    // SQLite's text of the value (NULL is empty; a BLOB's bytes read as UTF-8).
+    QString text() const { return QString::fromUtf8(bytes); }
+
+    static SqlValue fromInteger(int64_t value)
+    {
+        SqlValue v;
+        v.type = Integer;
+        v.integer = value;
+        v.real = double(value);
+        v.bytes = QByteArray::number(qlonglong(value));
+        return v;
+    }
+    static SqlValue fromText(const QString &value)
+    {
+        SqlValue v;
+        v.type = Text;
+        v.bytes = value.toUtf8();
+        return v;
+    }
+    static SqlValue fromBlob(const QByteArray &value)
+    {
+        SqlValue v;
+        v.type = Blob;
+        v.bytes = value;
+        return v;
+    }
+    static SqlValue fromReal(double value)
+    {
+        SqlValue v;
+        v.type = Float;
+        v.real = value;
+        v.bytes = QByteArray::number(value, 'g', 17);
+        return v;
+    }
+};
+
+} // namespace tessaly
