@@ -38,11 +38,11 @@ public:
         setColor(Qt::gray, CommentLine);
         setColor(Qt::darkGreen, SingleQuotedString);
         setColor(Qt::red, QuotedOperator);
-        QFont function = defaultFont();
+        QFont function = defaultFont(KeywordSet5);
         function.setBold(true);
         function.setItalic(true);
         setFont(function, KeywordSet5);
-        QFont table = defaultFont();
+        QFont table = defaultFont(KeywordSet6);
         table.setUnderline(true);
         setFont(table, KeywordSet6);
         setColor(Qt::blue, KeywordSet6);
