@@ -1,0 +1,188 @@
+#include "db_fixture.h"
+
+#include "dll_utils.h"
+
+#include <QFile>
+
+using namespace tessaly;
+using namespace tessaly::test;
+
+namespace {
+
+class DmExecTest : public DbTest {
+protected:
+    QStringList lines;
+    QStringList keywords;
+};
+
+TEST_F(DmExecTest, exec_sql_stops_at_the_first_failure_and_keeps_what_ran)
+{
+    EXPECT_FALSE(dm.ExecSQL(&conn, QStringLiteral("create table a(x); create table a(y); create table b(z)"), false));
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("SQL command error:|table a already exists")});
+    EXPECT_EQ(dm.ObjectKind(&conn, QStringLiteral("a")), 1);
+    EXPECT_EQ(dm.ObjectKind(&conn, QStringLiteral("b")), 0);
+    EXPECT_EQ(dm.runner().failingPosition(), 19);
+    prompts.clear();
+    EXPECT_FALSE(dm.ExecSQL(&conn, QStringLiteral("bogus"), true));
+    EXPECT_TRUE(errors().isEmpty()) << "quiet";
+    EXPECT_EQ(dm.errorInstruction(), QStringLiteral("SQL command error:"));
+    EXPECT_EQ(conn.failedMark(), 1);
+}
+
+TEST_F(DmExecTest, exec_pair_runs_the_second_quietly_only_after_the_first)
+{
+    EXPECT_TRUE(dm.ExecPair(&conn, QStringLiteral("create table t(a)"), QStringLiteral("drop table t")));
+    EXPECT_FALSE(dm.ExecPair(&conn, QStringLiteral("create table (a)"), QStringLiteral("create table never(a)")));
+    EXPECT_EQ(dm.ObjectKind(&conn, QStringLiteral("never")), 0);
+    EXPECT_FALSE(dm.ExecPair(&conn, QStringLiteral("create table t(a)"), QStringLiteral("drop table missing")));
+    EXPECT_EQ(errors().size(), 1) << "the second fails quietly";
+}
+
+TEST_F(DmExecTest, run_script_runs_changes_and_tells_the_window)
+{
+    EXPECT_TRUE(dm.RunScript(0x77, &conn, lines, &keywords, QStringLiteral("  CREATE TABLE t1(a)  "), QStringLiteral("T1")));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("OK")});
+    ASSERT_EQ(dm.messages.size(), 1u);
+    EXPECT_EQ(dm.messages[0].window, 0x77);
+    EXPECT_EQ(dm.messages[0].operation, 0);
+    EXPECT_EQ(dm.messages[0].argument, 1);
+    EXPECT_EQ(PendingSelectionName(), QStringLiteral("T1"));
+    dm.messages.clear();
+    EXPECT_FALSE(dm.RunScript(0x77, &conn, lines, &keywords,
+                              QStringLiteral("CREATE TABLE t2(a);\r\nCREATE TABLE t2(b)"), QStringLiteral("T2")));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("SQL command error:"), QStringLiteral("table t2 already exists")}));
+    EXPECT_EQ(dm.messages.size(), 1u) << "a failed script of several statements still refreshes the tree";
+    EXPECT_EQ(dm.ObjectKind(&conn, QStringLiteral("t2")), 1);
+}
+
+TEST_F(DmExecTest, run_script_refuses_statements_it_cannot_classify)
+{
+    for (const char *sql : {"VACUUM", "BEGIN", "ATTACH 'x.db' AS x"}) {
+        lines.clear();
+        EXPECT_FALSE(dm.RunScript(0, &conn, lines, nullptr, QString::fromLatin1(sql), {}));
+        EXPECT_EQ(lines, QStringList{QStringLiteral("Unknown SQL command(s).")});
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.db"))));
+    EXPECT_TRUE(dm.messages.empty());
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(DmExecTest, run_select_of_a_constant_shows_header_separator_and_row)
+{
+    EXPECT_TRUE(dm.RunSelect(&conn, lines, QStringLiteral("select 1"), &keywords));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("1 | "), QStringLiteral("--|-"), QStringLiteral("1 | ")}));
+    EXPECT_EQ(keywords, QStringList{QStringLiteral("1")});
+}
+
+TEST_F(DmExecTest, run_select_repeats_the_header_every_eight_rows_and_stops_at_256)
+{
+    ASSERT_TRUE(dm.RunSelect(&conn, lines,
+                             QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                                            "select i as \"t.num\" from n"),
+                             &keywords));
+    const QString header = FormatCell(QStringLiteral("t.num"), 5, true);
+    EXPECT_EQ(lines[0], header);
+    EXPECT_EQ(lines.count(header), 32) << "the first header and one after rows 8 .. 248";
+    EXPECT_EQ(lines.count(QString()), 31);
+    EXPECT_EQ(lines.last(), FormatCell(QStringLiteral("256"), 5, true));
+    EXPECT_EQ(lines.size(), 2 + 256 + 31 * 3);
+    EXPECT_EQ(keywords, (QStringList{QStringLiteral("t"), QStringLiteral("num")}));
+}
+
+TEST_F(DmExecTest, run_select_cuts_cells_columns_and_breaks)
+{
+    QStringList columns;
+    for (int i = 0; i < 70; ++i)
+        columns << QStringLiteral("%1 as c%1").arg(i);
+    ASSERT_TRUE(dm.RunSelect(&conn, lines, QStringLiteral("select ") + columns.join(u','), nullptr));
+    EXPECT_EQ(lines[0].count(u'|'), 64);
+    ASSERT_TRUE(dm.RunSelect(&conn, lines, QStringLiteral("select printf('%.100c', 'x') as v, 'a' || char(10) || 'b' as w"),
+                             nullptr));
+    EXPECT_EQ(lines[2], FormatCell(QString(100, u'x'), 64, true) + FormatCell(QStringLiteral("a\nb"), 3, true));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("a~b")));
+}
+
+TEST_F(DmExecTest, run_select_of_a_bad_query_shows_the_error_in_the_pane)
+{
+    EXPECT_FALSE(dm.RunSelect(&conn, lines, QStringLiteral("select * from missing"), nullptr));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Query error:"), QStringLiteral("no such table: missing")}));
+    EXPECT_EQ(errors().size(), 1);
+}
+
+TEST_F(DmExecTest, insert_blob_binds_the_whole_file)
+{
+    exec(QStringLiteral("create table t(b blob); insert into t values(null)"));
+    const QString file = path(QStringLiteral("data.bin"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const QByteArray bytes("\x00\x01'\xff", 4);
+    out.write(bytes);
+    out.close();
+    EXPECT_EQ(dm.InsertBlob(&conn, QStringLiteral("UPDATE t SET b = ? WHERE rowid=1"), file, QStringLiteral("b")), 4);
+    EXPECT_EQ(textOf(QStringLiteral("select hex(b) from t")), QStringLiteral("000127FF"));
+    EXPECT_EQ(dm.InsertBlob(&conn, QStringLiteral("UPDATE t SET b = ?"), path(QStringLiteral("none")), {}), -1);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("BLOB insert error:|")));
+    EXPECT_EQ(conn.failedMark(), 1);
+}
+
+TEST_F(DmExecTest, last_insert_rowid_answers_the_connections)
+{
+    exec(QStringLiteral("create table t(a); insert into t(rowid, a) values(41, 1)"));
+    auto table = dm.OpenTable(&conn, QStringLiteral("t"));
+    EXPECT_EQ(dm.LastInsertRowId(table.get()), 41);
+    EXPECT_EQ(dm.LastInsertRowId(nullptr), 0);
+}
+
+TEST(DmEditorSupportTest, keyword_and_function_lists)
+{
+    QStringList list;
+    EXPECT_EQ(TdmCore::FillKeywords(list), 75);
+    EXPECT_EQ(list.first(), QStringLiteral("PRAGMA"));
+    EXPECT_EQ(list[54], QStringLiteral("WHERE"));
+    EXPECT_EQ(list[55], QStringLiteral("abs"));
+    EXPECT_EQ(list.last(), QStringLiteral("sum"));
+    QStringList functions{QStringLiteral("x")};
+    EXPECT_EQ(TdmCore::FillFunctions(functions), 21);
+}
+
+TEST(DmEditorSupportTest, name_key_filter_keeps_name_characters_only)
+{
+    for (const char16_t c : {u'a', u'Z', u'0', u'9', u'_', char16_t(8), char16_t(9)}) {
+        QChar key(c);
+        TdmCore::NameKeyFilter(key);
+        EXPECT_EQ(key, QChar(c));
+    }
+    for (const char16_t c : {u'-', u' ', u'.', u'\u00e4', u'"'}) {
+        QChar key(c);
+        TdmCore::NameKeyFilter(key);
+        EXPECT_TRUE(key.isNull()) << int(c);
+    }
+}
+
+struct CompletionCase {
+    const char *text;
+    int caret; // -1: end
+    int code;
+    const char *name;
+};
+
+class CompletionRequestTest : public ::testing::TestWithParam<CompletionCase> {};
+
+TEST_P(CompletionRequestTest, asks_for_columns_after_a_table_name_and_a_dot)
+{
+    const CompletionCase &c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    const CompletionQuery query = TdmCore::CompletionRequest(text, c.caret < 0 ? int(text.size()) : c.caret);
+    EXPECT_EQ(query.code, c.code);
+    EXPECT_EQ(query.name, QString::fromUtf8(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CompletionRequestTest,
+                         ::testing::Values(CompletionCase{"select * from Orders.", -1, 1, "ORDERS"},
+                                           CompletionCase{"select orders.cu", -1, 1, "ORDERS"},
+                                           CompletionCase{"select cu", -1, 2, ""}, CompletionCase{"   ", -1, 2, ""},
+                                           CompletionCase{"select a.b from t", 10, 1, "A"},
+                                           CompletionCase{"x.", 2, 1, "X"}, CompletionCase{"name", 4, 2, ""}));
+
+} // namespace
