@@ -1,5 +1,6 @@
 #include "object_scripts.h"
 
+#include "dm/dm_meta_item.h"
 #include "sql_names.h"
 
 namespace tessaly {
@@ -71,6 +72,11 @@ QString ObjectScript(int kind, const QString &name, const QString &sql)
     default:
         return QStringLiteral("/* Unknown object! */");
     }
+}
+
+QString ObjectScript(const TMetaItem &item)
+{
+    return ObjectScript(item.Kind, item.Name, item.SQL);
 }
 
 } // namespace tessaly

@@ -35,5 +35,7 @@ QString TriggerTemplate(int kind, const QString &name);
 // The text that drops a catalog object and creates it again from its SQL
 // (which already ends in ";"); for a table the DROP is commented out.
 QString ObjectScript(int kind, const QString &name, const QString &sql);
+// The same for a catalog item of the manager's tree (its Kind, Name and SQL).
+QString ObjectScript(const TMetaItem &item);
 
 } // namespace tessaly

@@ -1,3 +1,4 @@
+#include "dm/dm_meta_item.h"
 #include "object_scripts.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,16 @@ TEST(ObjectScript, takes_the_view_sql_as_given_with_its_instead_of_triggers)
     const QString sql = QStringLiteral("CREATE VIEW V AS SELECT * FROM T;\r\n"
                                        "CREATE TRIGGER V_INS INSTEAD OF INSERT ON V BEGIN SELECT 1; END;");
     EXPECT_EQ(ObjectScript(kMetaView, QStringLiteral("V"), sql), QStringLiteral("DROP VIEW V;\r\n----------\r\n") + sql);
+}
+
+TEST(ObjectScript, of_a_catalog_item_takes_its_kind_name_and_sql)
+{
+    TMetaItem item;
+    item.Kind = kMetaTrigger;
+    item.Name = QStringLiteral("TR_LOG");
+    item.TableName = QStringLiteral("T");
+    item.SQL = QStringLiteral("CREATE TRIGGER TR_LOG AFTER INSERT ON T BEGIN SELECT 1; END;");
+    EXPECT_EQ(ObjectScript(item), QStringLiteral("DROP TRIGGER TR_LOG;\r\n----------\r\n") + item.SQL);
 }
 
 TEST(ObjectScript, quotes_odd_names_and_knows_no_other_kind)

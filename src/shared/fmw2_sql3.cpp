@@ -1,0 +1,355 @@
+#include "fmw2_sql3.h"
+
+#include "dll_utils_window.h"
+#include "fmw2_sql3_bridge.h"
+#include "result_lexer.h"
+#include "sql_completion.h"
+
+// QScintilla's headers use the bare Qt keywords this build switches off.
+#define slots Q_SLOTS
+#define signals Q_SIGNALS
+#include <Qsci/qscilexersql.h>
+#include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tessaly {
+
+namespace {
+
+constexpr int kToolbarHeight = 26;
+constexpr int kResultPanelHeight = 158;
+constexpr int kNamedResultMemoHeight = 48;
+const QColor kCurrentLineColour(136, 174, 228); // 14986888
+
+QString CaptionFor(const QString &objectName)
+{
+    return QStringLiteral("   SQL commands, ") + objectName;
+}
+
+QAction *MakeAction(QObject *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *action = new QAction(text, parent);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    return action;
+}
+
+// A window's own entry for a shared action of the data module: it looks like
+// the shared one and triggers it, and can be hidden in this window alone.
+QAction *ProxyFor(QAction *shared, QObject *parent, const char *name, const QString &text, const QString &icon)
+{
+    auto *proxy = MakeAction(parent, name, text, text + QLatin1Char('.'));
+    proxy->setIcon(QIcon::fromTheme(icon));
+    if (!shared)
+        return proxy;
+    auto mirror = [proxy, shared] {
+        proxy->setText(shared->text());
+        proxy->setToolTip(shared->toolTip());
+        proxy->setStatusTip(shared->statusTip());
+        if (!shared->icon().isNull())
+            proxy->setIcon(shared->icon());
+        proxy->setEnabled(shared->isEnabled());
+    };
+    mirror();
+    QObject::connect(shared, &QAction::changed, proxy, mirror);
+    QObject::connect(proxy, &QAction::triggered, shared, [shared] { shared->trigger(); });
+    return proxy;
+}
+
+} // namespace
+
+TfSQL3Window2 *TfSQL3Window2::Open(QWidget *owner, SqliteConnection *conn, const QString &text,
+                                   const QString &objectName, Handle host)
+{
+    auto *window = new TfSQL3Window2(owner, conn, objectName);
+    if (!host && owner)
+        host = SendSuiteMessage(HandleOf(owner), suite::window::kOwner, 0);
+    window->setHost(host);
+    if (owner)
+        window->move(window->x(), owner->y());
+    KeepClearOfBar(window);
+    window->setWindowTitle(CaptionFor(objectName));
+    window->applyConnectionState();
+    window->m_editor->setText(text);
+    if (!objectName.isEmpty())
+        window->setResultPanelHeight(window->m_resultTitle->sizeHint().height() + kNamedResultMemoHeight);
+    window->show();
+    return window;
+}
+
+TfSQL3Window2::TfSQL3Window2(QWidget *owner, SqliteConnection *conn, const QString &objectName)
+    : SuiteWindow<QWidget>(owner, Qt::Window | Qt::Tool), m_owner(HandleOf(owner)), m_conn(conn),
+      m_objectName(objectName)
+{
+    setObjectName(QStringLiteral("TfSQL3Window2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(480, 400);
+    setMinimumSize(128, 128);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildActions();
+    buildToolbar();
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter->setChildrenCollapsible(false);
+    buildEditor();
+    buildResultPanel();
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_splitter, 1);
+
+    SetFormHint(this, QStringLiteral("S3SQL"));
+    LoadFormSize(this);
+    KeepClearOfBar(this);
+    setResultPanelHeight(kResultPanelHeight);
+}
+
+void TfSQL3Window2::buildActions()
+{
+    m_actRunSQL = MakeAction(this, "actRunSQL", QStringLiteral("Execute!"), QStringLiteral("Run SQL command."));
+    m_actRunSQL->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    m_actRunSQL->setIcon(QIcon::fromTheme(QStringLiteral("system-run")));
+    connect(m_actRunSQL, &QAction::triggered, this, &TfSQL3Window2::onRunSQL);
+
+    m_actMenu = MakeAction(this, "actMenu", QStringLiteral("Menu"), QStringLiteral("Menu."));
+    m_actMenu->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(m_actMenu, &QAction::triggered, this, &TfSQL3Window2::onMenu);
+
+    m_actLoadSQL = ProxyFor(sqlw::CommonLoadAction(), this, "actLoadSQL", QStringLiteral("Open sql command"),
+                            QStringLiteral("document-open"));
+    m_actSaveSQL = ProxyFor(sqlw::CommonSaveAction(), this, "actSaveSQL", QStringLiteral("Save sql command"),
+                            QStringLiteral("document-save"));
+
+    m_actClose = MakeAction(this, "actClose", QStringLiteral("Close"), QStringLiteral("Close."));
+    connect(m_actClose, &QAction::triggered, this, &QWidget::close);
+
+    // Keys work anywhere in the window, also inside the editor.
+    for (QAction *action : {m_actRunSQL, m_actMenu}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+
+    m_windowMenu = new QMenu(this);
+    m_windowMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_menuRun = m_actRunSQL;
+    m_windowMenu->addAction(m_actRunSQL);
+    m_windowMenu->addSeparator();
+    m_windowMenu->addAction(m_actLoadSQL);
+    m_windowMenu->addAction(m_actSaveSQL);
+    m_windowMenu->addSeparator();
+    m_windowMenu->addAction(m_actClose);
+}
+
+void TfSQL3Window2::buildToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolbar->setFixedHeight(kToolbarHeight);
+    m_toolbar->setIconSize(QSize(16, 16));
+
+    m_menuButton = new QToolButton(m_toolbar);
+    m_menuButton->setObjectName(QStringLiteral("bMenu"));
+    m_menuButton->setText(QStringLiteral("Menu (F8)"));
+    m_menuButton->setToolTip(m_actMenu->toolTip());
+    m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setMenu(m_windowMenu);
+    m_toolbar->addWidget(m_menuButton);
+    m_toolbar->addSeparator();
+    m_toolbarRun = m_actRunSQL;
+    m_toolbar->addAction(m_actRunSQL);
+    if (auto *run = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(m_actRunSQL)))
+        run->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(m_actLoadSQL);
+    m_toolbar->addAction(m_actSaveSQL);
+    for (QAction *action : {m_actLoadSQL, m_actSaveSQL}) {
+        if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+}
+
+void TfSQL3Window2::buildEditor()
+{
+    m_editor = new QsciScintilla(m_splitter);
+    m_editor->setObjectName(QStringLiteral("SQLcmd"));
+    m_editor->setUtf8(true);
+    m_editor->setMarginWidth(0, 0);
+    m_editor->setMarginWidth(1, 0);
+    QsciLexer *lexer = sqlw::SqlSyntax();
+    if (!lexer) {
+        auto *own = new QsciLexerSQL(m_editor);
+        own->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        own->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        lexer = own;
+    }
+    m_editor->setLexer(lexer);
+    m_completion = new SqlCompletion(m_editor, [this] { return completionNames(); });
+
+    m_editorMenu = new QMenu(this);
+    m_editorMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    auto *selectAll = m_editorMenu->addAction(QStringLiteral("Select all"), m_editor, &QsciScintilla::selectAll);
+    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    selectAll->setObjectName(QStringLiteral("actSelectAll"));
+    m_editorMenu->addSeparator();
+    auto *copy = m_editorMenu->addAction(QStringLiteral("Copy"), m_editor, &QsciScintilla::copy);
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    copy->setObjectName(QStringLiteral("actCopy"));
+    auto *paste = m_editorMenu->addAction(QStringLiteral("Paste"), m_editor, &QsciScintilla::paste);
+    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    paste->setObjectName(QStringLiteral("actPaste"));
+    m_editorMenu->addSeparator();
+    auto *clear = m_editorMenu->addAction(QStringLiteral("Clear all"), m_editor, &QsciScintilla::clear);
+    clear->setObjectName(QStringLiteral("actClearAll"));
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, &TfSQL3Window2::onEditorMenu);
+}
+
+void TfSQL3Window2::buildResultPanel()
+{
+    m_resultPanel = new QWidget(m_splitter);
+    m_resultPanel->setObjectName(QStringLiteral("Panel1"));
+    auto *layout = new QVBoxLayout(m_resultPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_resultTitle = new QLabel(QStringLiteral(" SQL result"), m_resultPanel);
+    m_resultTitle->setObjectName(QStringLiteral("lResult"));
+    m_resultTitle->setAutoFillBackground(true);
+    QPalette palette = m_resultTitle->palette();
+    palette.setColor(QPalette::Window, QColor(218, 234, 253)); // 16640730
+    m_resultTitle->setPalette(palette);
+    layout->addWidget(m_resultTitle);
+
+    m_result = new QsciScintilla(m_resultPanel);
+    m_result->setObjectName(QStringLiteral("SQLresult"));
+    m_result->setUtf8(true);
+    m_result->setReadOnly(true);
+    m_result->setMarginWidth(0, 0);
+    m_result->setMarginWidth(1, 0);
+    m_result->setCaretLineVisible(true);
+    m_result->setCaretLineBackgroundColor(kCurrentLineColour);
+    m_result->setWrapMode(QsciScintilla::WrapNone);
+    // The pane may be as low as its designed 48 pixels, scroll bars and all.
+    m_result->setMinimumHeight(24);
+    m_resultLexer = new ResultLexer(m_result);
+    m_result->setLexer(m_resultLexer);
+    m_result->setPaper(palette.color(QPalette::Button));
+    layout->addWidget(m_result, 1);
+}
+
+void TfSQL3Window2::applyConnectionState()
+{
+    const bool connected = m_conn != nullptr;
+    m_actRunSQL->setVisible(connected);
+    m_actLoadSQL->setVisible(connected);
+    m_resultPanel->setVisible(connected);
+}
+
+void TfSQL3Window2::setResultPanelHeight(int height)
+{
+    const int total = std::max(m_splitter->height(), height + m_splitter->handleWidth() + 1);
+    m_splitter->setSizes({std::max(1, total - height - m_splitter->handleWidth()), height});
+    // Before the first layout the splitter has no height yet: keep the wish.
+    m_resultPanel->resize(m_resultPanel->width(), height);
+}
+
+void TfSQL3Window2::RunWithResultSplit(int n)
+{
+    if (n > 0) {
+        const int windowHeight = height();
+        setResultPanelHeight(windowHeight - windowHeight / n);
+    }
+    m_actRunSQL->trigger();
+}
+
+void TfSQL3Window2::onRunSQL()
+{
+    if (m_conn) {
+        QStringList lines = m_result->text().split(QLatin1Char('\n'));
+        QStringList keywords = m_resultLexer->keywordList();
+        sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(), m_objectName);
+        m_resultLexer->setKeywords(keywords);
+        m_result->setText(lines.join(QLatin1Char('\n')));
+    }
+    raise();
+    activateWindow();
+}
+
+void TfSQL3Window2::onMenu()
+{
+    m_menuButton->showMenu();
+}
+
+void TfSQL3Window2::onEditorMenu(const QPoint &position)
+{
+    m_editorMenu->popup(m_editor->mapToGlobal(position));
+}
+
+QStringList TfSQL3Window2::resultKeywords() const
+{
+    return m_resultLexer->keywordList();
+}
+
+QStringList TfSQL3Window2::completionNames() const
+{
+    return sqlw::CompleteSQL(m_editor, m_owner);
+}
+
+void TfSQL3Window2::bindRunAction(QAction *action)
+{
+    if (!action)
+        return;
+    m_toolbar->insertAction(m_toolbarRun, action);
+    m_toolbar->removeAction(m_toolbarRun);
+    if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(action)))
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbarRun = action;
+    m_windowMenu->insertAction(m_menuRun, action);
+    m_windowMenu->removeAction(m_menuRun);
+    m_menuRun = action;
+}
+
+void TfSQL3Window2::setFixedCompletion(const QStringList &items)
+{
+    m_completion->setSource([items] { return items; });
+}
+
+int TfSQL3Window2::suiteKind() const
+{
+    return suite::kSqlWindow;
+}
+
+intptr_t TfSQL3Window2::suiteMessage(int operation, intptr_t)
+{
+    switch (operation) {
+    case suite::window::kSqlEditorTarget:
+        sqlw::SetEditorTarget(m_editor);
+        return 0;
+    case suite::window::kShowSqlPage:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void TfSQL3Window2::closeEvent(QCloseEvent *event)
+{
+    SaveFormSize(this);
+    event->accept();
+}
+
+} // namespace tessaly

@@ -1,0 +1,51 @@
+#include "fmw2_sql3_bridge.h"
+
+#include "dm_sql3.h"
+
+// QScintilla's headers use the bare Qt keywords this build switches off.
+#define slots Q_SLOTS
+#define signals Q_SIGNALS
+#include <Qsci/qscilexersql.h>
+#undef signals
+#undef slots
+
+namespace tessaly::sqlw {
+
+QsciLexer *SqlSyntax()
+{
+    Tdm *dm = DataModule();
+    return dm ? static_cast<QsciLexer *>(dm->SQLSyntax()) : nullptr;
+}
+
+QAction *CommonLoadAction()
+{
+    Tdm *dm = DataModule();
+    return dm ? dm->actLoadSQL() : nullptr;
+}
+
+QAction *CommonSaveAction()
+{
+    Tdm *dm = DataModule();
+    return dm ? dm->actSaveSQL() : nullptr;
+}
+
+void SetEditorTarget(QsciScintilla *editor)
+{
+    if (Tdm *dm = DataModule())
+        dm->setCurrentEditor(editor);
+}
+
+bool RunScript(Handle owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords, const QString &sql,
+               const QString &objectName)
+{
+    Tdm *dm = DataModule();
+    return dm && dm->RunScript(owner, conn, lines, keywords, sql, objectName);
+}
+
+QStringList CompleteSQL(QsciScintilla *editor, Handle owner)
+{
+    Tdm *dm = DataModule();
+    return dm ? dm->CompleteSQL(editor, owner) : QStringList();
+}
+
+} // namespace tessaly::sqlw

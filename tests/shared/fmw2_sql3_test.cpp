@@ -1,0 +1,367 @@
+#include "dll_utils.h"
+#include "dm_sql3.h"
+#include "fmw2_sql3.h"
+#include "platform/suite_message.h"
+#include "sql_completion.h"
+#include "sqlite/sqlite_connection.h"
+#include "suite_window.h"
+#include "test_support.h"
+
+#define slots Q_SLOTS
+#define signals Q_SIGNALS
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace tessaly;
+
+namespace {
+
+// Stands for the launcher bar: records what suite windows tell it.
+class Bar final : public SuiteWindow<QWidget> {
+public:
+    std::vector<std::pair<int, intptr_t>> received;
+
+protected:
+    int suiteKind() const override { return -1; }
+    intptr_t suiteMessage(int operation, intptr_t argument) override
+    {
+        received.emplace_back(operation, argument);
+        return 0;
+    }
+};
+
+// Stands for the manager main window: its host is the bar, it records tree
+// refreshes (0) and answers the completion queries (1, 2) from a fixed schema.
+class Owner final : public SuiteWindow<QWidget> {
+public:
+    std::vector<intptr_t> refreshes;
+    std::vector<std::pair<int, QString>> queries;
+
+protected:
+    int suiteKind() const override { return suite::kManagerWindow; }
+    intptr_t suiteMessage(int operation, intptr_t argument) override
+    {
+        if (operation == suite::manager::kSchemaChanged) {
+            refreshes.push_back(argument);
+            return 0;
+        }
+        if (operation != suite::manager::kCompleteColumns && operation != suite::manager::kCompleteNames)
+            return 0;
+        auto *params = reinterpret_cast<TTableParams *>(argument);
+        queries.emplace_back(operation, params->name);
+        params->list.clear();
+        if (operation == suite::manager::kCompleteColumns && params->name == QStringLiteral("CUSTOMERS"))
+            params->list << QStringLiteral("ID") << QStringLiteral("NAME") << QStringLiteral("NOTE");
+        else
+            params->list << QStringLiteral("SELECT") << QStringLiteral("CUSTOMERS") << QStringLiteral("ORDERS");
+        return params->list.size();
+    }
+};
+
+class SqlWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_dataModule = std::make_unique<DataModuleLifetime>(); }
+    static void TearDownTestSuite() { s_dataModule.reset(); }
+    static inline std::unique_ptr<DataModuleLifetime> s_dataModule;
+
+    void SetUp() override
+    {
+        QFile::remove(OpenSettings()->fileName());
+        owner.setHost(HandleOf(&bar));
+        owner.setGeometry(300, 150, 400, 300);
+        conn.setDriver(test::BinDir() + QStringLiteral("/libsqlite3.so"));
+        conn.setDatabase(dir.filePath(QStringLiteral("test.db3")));
+        conn.setOwner(HandleOf(&owner));
+        conn.open();
+        test::ScriptedPrompts().clear();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : owner.findChildren<TfSQL3Window2 *>())
+            delete w;
+        QFile::remove(OpenSettings()->fileName());
+    }
+
+    TfSQL3Window2 *open(SqliteConnection *connection, const QString &text, const QString &name)
+    {
+        TfSQL3Window2 *window = TfSQL3Window2::Open(&owner, connection, text, name);
+        test::ProcessEvents();
+        return window;
+    }
+
+    template <class T> T *child(QWidget *window, const char *name)
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+
+    QTemporaryDir dir;
+    Bar bar;
+    Owner owner;
+    SqliteConnection conn;
+};
+
+TEST_F(SqlWindowTest, opens_with_the_caption_text_and_object_name_and_tells_the_inspector)
+{
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("SELECT 1;"), QStringLiteral("CUSTOMERS"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("   SQL commands, CUSTOMERS"));
+    EXPECT_EQ(window->editor()->text(), QStringLiteral("SELECT 1;"));
+    EXPECT_EQ(window->objectName(), QStringLiteral("TfSQL3Window2"));
+    EXPECT_EQ(window->parent(), &owner);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->host(), HandleOf(&bar));
+    EXPECT_GE(window->y(), 88);
+    EXPECT_GE(window->x(), 208);
+    ASSERT_FALSE(bar.received.empty());
+    EXPECT_EQ(bar.received.back(), std::make_pair(int(suite::launcher::kInspectorShow), HandleOf(window)));
+}
+
+TEST_F(SqlWindowTest, without_a_connection_shows_no_run_no_open_no_result_but_can_save)
+{
+    TfSQL3Window2 *window = open(nullptr, QStringLiteral("/* schema */"), QString());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("   SQL commands, "));
+    EXPECT_FALSE(child<QAction>(window, "actRunSQL")->isVisible());
+    EXPECT_FALSE(child<QAction>(window, "actLoadSQL")->isVisible());
+    EXPECT_FALSE(window->resultPanel()->isVisible());
+    QAction *save = child<QAction>(window, "actSaveSQL");
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(save->text(), QStringLiteral("Save sql command"));
+
+    // "Execute!" without a connection does nothing.
+    window->runAction()->trigger();
+    EXPECT_TRUE(owner.refreshes.empty());
+}
+
+TEST_F(SqlWindowTest, save_sql_command_writes_the_text_of_a_window_without_connection)
+{
+    TfSQL3Window2 *window = open(nullptr, QStringLiteral("CREATE TABLE A (X);\nCREATE TABLE B (Y);"), QString());
+    QApplication::setActiveWindow(window);
+    test::ProcessEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    const QString path = dir.filePath(QStringLiteral("out.sql"));
+    test::ScriptedPrompts().enqueue(path);
+    child<QAction>(window, "actSaveSQL")->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("CREATE TABLE A (X);\r\nCREATE TABLE B (Y);\r\n"));
+    ASSERT_FALSE(test::ScriptedPrompts().records().empty());
+    EXPECT_EQ(test::ScriptedPrompts().records().back().title, QStringLiteral("   SQL commands, "));
+}
+
+TEST_F(SqlWindowTest, open_sql_command_loads_a_file_into_this_editor)
+{
+    const QString path = dir.filePath(QStringLiteral("in.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SELECT 1;\r\nSELECT 2;\r\n");
+    }
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("old text"), QStringLiteral("SQL..."));
+    QApplication::setActiveWindow(window);
+    test::ProcessEvents();
+    test::ScriptedPrompts().enqueue(path);
+    child<QAction>(window, "actLoadSQL")->trigger();
+    test::ProcessEvents();
+    EXPECT_EQ(window->editor()->text(), QStringLiteral("SELECT 1;\nSELECT 2;\n"));
+}
+
+TEST_F(SqlWindowTest, with_a_connection_shows_run_open_and_the_result_panel_at_its_designed_height)
+{
+    TfSQL3Window2 *window = open(&conn, QString(), QString());
+    EXPECT_TRUE(child<QAction>(window, "actRunSQL")->isVisible());
+    EXPECT_TRUE(child<QAction>(window, "actLoadSQL")->isVisible());
+    EXPECT_TRUE(window->resultPanel()->isVisible());
+    EXPECT_EQ(window->resultPanel()->height(), 158);
+    EXPECT_EQ(child<QLabel>(window, "lResult")->text(), QStringLiteral(" SQL result"));
+    EXPECT_TRUE(window->resultMemo()->isReadOnly());
+}
+
+TEST_F(SqlWindowTest, with_an_object_name_has_a_48_pixel_result_memo)
+{
+    TfSQL3Window2 *window = open(&conn, QString(), QStringLiteral("Create trigger"));
+    EXPECT_EQ(window->resultMemo()->height(), 48);
+}
+
+TEST_F(SqlWindowTest, run_with_result_split_gives_the_result_the_rest_of_the_height_and_runs)
+{
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("SELECT 1 AS ONE"), QStringLiteral("SQL..."));
+    window->RunWithResultSplit(4);
+    test::ProcessEvents();
+    EXPECT_EQ(window->resultPanel()->height(), window->height() - window->height() / 4);
+    EXPECT_TRUE(window->resultMemo()->text().startsWith(QStringLiteral("ONE")));
+}
+
+TEST_F(SqlWindowTest, running_a_create_table_tells_the_owner_with_the_kind)
+{
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("CREATE TABLE abc (id INTEGER)"), QStringLiteral("Create trigger"));
+    window->runAction()->trigger();
+    EXPECT_EQ(window->resultMemo()->text(), QStringLiteral("OK"));
+    ASSERT_EQ(owner.refreshes.size(), 1u);
+    EXPECT_EQ(owner.refreshes[0], kTableChanged);
+    EXPECT_EQ(PendingSelectionName(), QStringLiteral("Create trigger"));
+    EXPECT_EQ(conn.scalar(QStringLiteral("select count(*) from sqlite_master where name='abc'")), 1);
+}
+
+TEST_F(SqlWindowTest, a_failing_command_shows_the_error_in_the_result_pane)
+{
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("CREATE TABLE (broken"), QString());
+    window->runAction()->trigger();
+    EXPECT_TRUE(window->resultMemo()->text().startsWith(QStringLiteral("SQL command error:\n")));
+    ASSERT_FALSE(test::ScriptedPrompts().records().empty());
+    EXPECT_EQ(test::ScriptedPrompts().records().back().instruction, QStringLiteral("SQL command error:"));
+}
+
+TEST_F(SqlWindowTest, running_a_select_shows_the_column_names_in_bold)
+{
+    conn.execute(QStringLiteral("CREATE TABLE CUSTOMERS (ID INTEGER, NAME TEXT)"));
+    conn.execute(QStringLiteral("INSERT INTO CUSTOMERS VALUES (1, 'Ann')"));
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("SELECT ID, NAME FROM CUSTOMERS"), QString());
+    QTest::keyClick(window->editor(), Qt::Key_Return, Qt::ControlModifier);
+    test::ProcessEvents();
+    const QStringList lines = window->resultMemo()->text().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3) << window->resultMemo()->text().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ID")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("NAME")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("Ann")));
+    EXPECT_EQ(window->resultKeywords(), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME")}));
+
+    QsciScintilla *memo = window->resultMemo();
+    memo->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+    const int name = int(lines[0].indexOf(QStringLiteral("NAME")));
+    EXPECT_EQ(memo->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(name)), 1);
+    EXPECT_EQ(memo->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(name - 2)), 0);
+    const int ann = int(lines[0].size() + lines[1].size() + 2 + lines[2].indexOf(QStringLiteral("Ann")));
+    EXPECT_EQ(memo->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(ann)), 0);
+    EXPECT_TRUE(memo->lexer()->font(1).bold());
+    EXPECT_FALSE(memo->lexer()->font(0).bold());
+}
+
+TEST_F(SqlWindowTest, completion_after_a_table_name_and_a_full_stop_lists_its_columns_and_narrows)
+{
+    TfSQL3Window2 *window = open(&conn, QString(), QString());
+    QsciScintilla *editor = window->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("SELECT customers."));
+    test::ProcessEvents();
+    ASSERT_FALSE(owner.queries.empty());
+    EXPECT_EQ(owner.queries.back(), std::make_pair(int(suite::manager::kCompleteColumns), QStringLiteral("CUSTOMERS")));
+    EXPECT_TRUE(window->completion()->active());
+    EXPECT_EQ(window->completion()->shown(), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("NOTE")}));
+
+    QTest::keyClicks(editor, QStringLiteral("n"));
+    test::ProcessEvents();
+    EXPECT_EQ(window->completion()->shown(), (QStringList{QStringLiteral("NAME"), QStringLiteral("NOTE")}));
+    QTest::keyClicks(editor, QStringLiteral("a"));
+    test::ProcessEvents();
+    EXPECT_EQ(window->completion()->shown(), (QStringList{QStringLiteral("NAME")}));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    test::ProcessEvents();
+    EXPECT_EQ(editor->text(), QStringLiteral("SELECT customers.NAME"));
+    EXPECT_FALSE(window->completion()->active());
+}
+
+TEST_F(SqlWindowTest, completion_on_ctrl_space_lists_every_name_and_a_space_ends_it)
+{
+    TfSQL3Window2 *window = open(&conn, QString(), QString());
+    QsciScintilla *editor = window->editor();
+    QTest::keyClicks(editor, QStringLiteral("SELECT * FROM OR"));
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    test::ProcessEvents();
+    EXPECT_EQ(owner.queries.back().first, suite::manager::kCompleteNames);
+    EXPECT_TRUE(window->completion()->active());
+    EXPECT_EQ(window->completion()->shown(), QStringList{QStringLiteral("ORDERS")});
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::ProcessEvents();
+    EXPECT_EQ(editor->text(), QStringLiteral("SELECT * FROM ORDERS"));
+
+    QTest::keyClicks(editor, QStringLiteral(" "));
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    test::ProcessEvents();
+    EXPECT_TRUE(window->completion()->active());
+    EXPECT_EQ(window->completion()->shown().size(), 3);
+    QTest::keyClicks(editor, QStringLiteral("("));
+    test::ProcessEvents();
+    EXPECT_FALSE(window->completion()->active());
+}
+
+TEST_F(SqlWindowTest, answers_the_suite_operations_of_an_sql_window)
+{
+    TfSQL3Window2 *window = open(&conn, QString(), QString());
+    const Handle handle = HandleOf(window);
+    EXPECT_EQ(SendSuiteMessage(handle, suite::window::kOwner, 0), HandleOf(&owner));
+    EXPECT_EQ(SendSuiteMessage(handle, suite::window::kKind, 0), suite::kSqlWindow);
+    EXPECT_EQ(SendSuiteMessage(handle, suite::window::kSqlEditorTarget, 0), 0);
+    EXPECT_EQ(SendSuiteMessage(handle, suite::window::kShowSqlPage, 7), 1);
+    EXPECT_EQ(SendSuiteMessage(handle, suite::window::kCloseQuery, 0), 0);
+}
+
+TEST_F(SqlWindowTest, closing_saves_the_size_and_frees_the_window_which_tells_the_inspector)
+{
+    QPointer<TfSQL3Window2> window = open(&conn, QString(), QString());
+    const Handle handle = HandleOf(window);
+    window->resize(500, 321);
+    window->close();
+    test::ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(OpenSettings()->value(QStringLiteral("SIZE/S3SQL_WIDTH")).toInt(), 500);
+    EXPECT_EQ(OpenSettings()->value(QStringLiteral("SIZE/S3SQL_HEIGHT")).toInt(), 321);
+    EXPECT_EQ(bar.received.back(), std::make_pair(int(suite::launcher::kInspectorRemove), handle));
+
+    TfSQL3Window2 *again = open(&conn, QString(), QString());
+    EXPECT_EQ(again->size(), QSize(500, 321));
+}
+
+TEST(SqlWindowOwner, freeing_the_owner_frees_its_sql_windows)
+{
+    auto owner = std::make_unique<Owner>();
+    QPointer<TfSQL3Window2> first = TfSQL3Window2::Open(owner.get(), nullptr, QString(), QString());
+    QPointer<TfSQL3Window2> second = TfSQL3Window2::Open(owner.get(), nullptr, QString(), QString());
+    test::ProcessEvents();
+    EXPECT_FALSE(first.isNull());
+    owner.reset();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST(SqlWindowArchitect, a_script_window_runs_the_bound_action_and_completes_from_a_fixed_list)
+{
+    QWidget architect;
+    TfSQL3Window2 *window = TfSQL3Window2::Open(&architect, nullptr, QStringLiteral("CREATE TABLE T (A);"), QString(),
+                                                HandleOf(&architect));
+    QAction create(QStringLiteral("Create database"));
+    int runs = 0;
+    QObject::connect(&create, &QAction::triggered, [&runs] { ++runs; });
+    window->bindRunAction(&create);
+    window->setFixedCompletion({QStringLiteral("SELECT"), QStringLiteral("SET")});
+    test::ProcessEvents();
+    EXPECT_EQ(window->host(), HandleOf(&architect));
+    auto *button = qobject_cast<QToolButton *>(window->findChild<QToolBar *>()->widgetForAction(&create));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    button->click();
+    EXPECT_EQ(runs, 1);
+
+    window->editor()->setText(QString());
+    QTest::keyClicks(window->editor(), QStringLiteral("SE"));
+    QTest::keyClick(window->editor(), Qt::Key_Space, Qt::ControlModifier);
+    test::ProcessEvents();
+    EXPECT_EQ(window->completion()->shown(), (QStringList{QStringLiteral("SELECT"), QStringLiteral("SET")}));
+    delete window;
+}
+
+} // namespace
