@@ -1,0 +1,170 @@
+#include "db_fixture.h"
+
+#include "sql_names.h"
+
+#include <QRegularExpression>
+
+using namespace tessaly;
+using namespace tessaly::test;
+
+namespace {
+
+class DmRebuildTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("create table t(id integer primary key, a text, b integer, c blob);"
+                            "insert into t values(1, 'one', 10, x'00ff'), (2, null, 20, null), (3, 'it''s', 30, x'');"
+                            "create index tb on t(b); create trigger tt after delete on t begin select 1; end;"));
+    }
+    bool modify(const QString &create, const QString &deps, const QStringList &map, const QString &table = QStringLiteral("t"))
+    {
+        prompts.clear();
+        return dm.ModifyTable(&conn, log, nullptr, table, create, deps, map);
+    }
+    QString dump(const QString &sql) { return textOf(QStringLiteral("select group_concat(x, ';') from (%1)").arg(sql)); }
+    QString original()
+    {
+        return dump(QStringLiteral("select id || ',' || ifnull(a, 'N') || ',' || b || ',' || ifnull(hex(c), 'N') || ',' "
+                                   "|| typeof(c) as x from t order by id")) +
+               u'/' + dump(QStringLiteral("select name as x from sqlite_master order by name"));
+    }
+
+    QStringList log;
+    const QString kDeps = QStringLiteral("CREATE INDEX tb ON t(b);\r\nCREATE TRIGGER tt AFTER DELETE ON t BEGIN SELECT 1; END;");
+};
+
+const QStringList kFourSteps{QStringLiteral("Rename original table..."),  QStringLiteral("OK"),
+                             QStringLiteral("Create table..."),           QStringLiteral("OK"),
+                             QStringLiteral("Drop temporary table..."),   QStringLiteral("OK"),
+                             QStringLiteral("Create indexes and triggers..."), QStringLiteral("OK")};
+
+TEST_F(DmRebuildTest, renamed_deleted_added_and_retyped_fields)
+{
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, renamed text, b text, c blob, "
+                                      "added integer default 7)"),
+                       kDeps, {QStringLiteral("id=id"), QStringLiteral("a=renamed"), QStringLiteral("b=b"), QStringLiteral("c=c")}));
+    EXPECT_EQ(log, kFourSteps);
+    EXPECT_EQ(dump(QStringLiteral("select id || ',' || ifnull(renamed, 'N') || ',' || b || ',' || typeof(b) || ',' || "
+                                  "ifnull(hex(c), 'N') || ',' || typeof(c) || ',' || added as x from t order by id")),
+              QStringLiteral("1,one,10,text,00FF,blob,7;2,N,20,text,,null,7;3,it's,30,text,,blob,7"));
+    EXPECT_EQ(dm.ObjectKind(&conn, QStringLiteral("tb")), 3);
+    EXPECT_EQ(dm.ObjectKind(&conn, QStringLiteral("tt")), 4);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sqlite_master where name like 'TMP%'")), 0);
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(DmRebuildTest, a_deleted_field_loses_its_values_and_an_empty_table_copies_nothing)
+{
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, b integer)"), QStringLiteral("CREATE INDEX tb ON t(b)"),
+                       {QStringLiteral("id=id"), QStringLiteral("b=b")}));
+    EXPECT_EQ(dump(QStringLiteral("select id || ',' || b as x from t")), QStringLiteral("1,10;2,20;3,30"));
+    exec(QStringLiteral("create table e(x)"));
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE e(x, y)"), {}, {QStringLiteral("x=x")}, QStringLiteral("e")));
+    EXPECT_EQ(log, kFourSteps.mid(0, 6));
+}
+
+TEST_F(DmRebuildTest, a_target_without_any_source_field_takes_defaults)
+{
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE t(z integer default 5)"), {}, {}));
+    EXPECT_EQ(dump(QStringLiteral("select z as x from t")), QStringLiteral("5;5;5"));
+}
+
+struct FailureCase {
+    const char *create;
+    const char *deps;
+    const char *instruction;
+    int logLines;
+};
+
+class RebuildFailureTest : public DmRebuildTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RebuildFailureTest, any_failure_leaves_the_database_as_it_was)
+{
+    const QString before = original();
+    const FailureCase &c = GetParam();
+    EXPECT_FALSE(modify(QString::fromLatin1(c.create), QString::fromLatin1(c.deps),
+                        {QStringLiteral("id=id"), QStringLiteral("a=a"), QStringLiteral("b=b"), QStringLiteral("c=c")}));
+    EXPECT_EQ(original(), before);
+    ASSERT_FALSE(errors().isEmpty());
+    EXPECT_TRUE(errors()[0].startsWith(QString::fromLatin1(c.instruction))) << errors()[0].toStdString();
+    EXPECT_EQ(log.size(), c.logLines);
+    EXPECT_EQ(scalar(QStringLiteral("pragma foreign_keys")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("pragma legacy_alter_table")), 0);
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RebuildFailureTest,
+    ::testing::Values(FailureCase{"CREATE TABLE t(id integer primary key, a text, b, c, d not null)", "", "Data copy error:|", 4},
+                      FailureCase{"CREATE TABLE t(id, a, b, c) bogus", "", "SQL command error:|", 4},
+                      FailureCase{"CREATE TABLE t(id integer primary key, a, b, c)",
+                                  "CREATE INDEX tb ON t(b); CREATE INDEX gone ON t(missing)", "SQL command error:|", 8},
+                      FailureCase{"CREATE TABLE t(id integer primary key, a, b, c)",
+                                  "CREATE INDEX tb ON t(b); CREATE INDEX tb ON t(b)", "SQL command error:|", 8}));
+
+TEST_F(DmRebuildTest, a_table_script_of_comments_only_changes_nothing)
+{
+    const QString before = original();
+    EXPECT_FALSE(modify(QStringLiteral("/* nothing */\r\n-- at all"), kDeps, {}));
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(original(), before);
+}
+
+TEST_F(DmRebuildTest, foreign_keys_and_views_of_other_tables_survive)
+{
+    exec(QStringLiteral("pragma foreign_keys = on; create table child(p integer references t(id) on delete cascade);"
+                        "insert into child values(1), (2); create view v as select a from t"));
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, a text, b integer, c blob)"), kDeps,
+                       {QStringLiteral("id=id"), QStringLiteral("a=a"), QStringLiteral("b=b"), QStringLiteral("c=c")}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from child")), 2) << "dropping the old table cascaded nothing";
+    EXPECT_TRUE(dm.ObjectSQL(&conn, QStringLiteral("child")).contains(QStringLiteral("references t(id)")));
+    EXPECT_EQ(dump(QStringLiteral("select ifnull(a, 'N') as x from v")), QStringLiteral("one;N;it's"));
+    EXPECT_EQ(scalar(QStringLiteral("pragma foreign_keys")), 1) << "restored";
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from pragma_foreign_key_check")), 0);
+}
+
+TEST_F(DmRebuildTest, awkward_names_rebuild)
+{
+    exec(kOddCreate);
+    const QString table = QuoteIdentifier(kOddTable);
+    exec(QStringLiteral("insert into %1 values(1, 'x', 2.5, 'q\"', x'01')").arg(table));
+    const QString create = kOddCreate;
+    ASSERT_TRUE(dm.ModifyTable(&conn, log, nullptr, kOddTable, QString(create).replace(QStringLiteral("\"sp ace\" REAL"), QStringLiteral("\"new name\" REAL")),
+                               QStringLiteral("CREATE INDEX \"ix [1]\" ON %1(\"select\")").arg(table),
+                               {QStringLiteral("select=select"), QStringLiteral("sp ace=new name"), QStringLiteral("quo\"te=quo\"te"),
+                                QStringLiteral("\u00fcn\u00ef=\u00fcn\u00ef"), QStringLiteral("id=id")}))
+        << errors().join(u'\n').toStdString();
+    EXPECT_EQ(textOf(QStringLiteral("select \"new name\" || \"quo\"\"te\" || hex(\"\u00fcn\u00ef\") from %1").arg(table)),
+              QStringLiteral("2.5q\"01"));
+}
+
+TEST_F(DmRebuildTest, temporary_names_are_new_each_time)
+{
+    const QString first = dm.TempTableName(&conn);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^TMP_[0-9]+$")).match(first).hasMatch());
+    exec(QStringLiteral("create table %1(a)").arg(first));
+    const QString second = dm.TempTableName(&conn);
+    EXPECT_NE(second, first);
+    EXPECT_NE(dm.TempTableName(&conn), second);
+}
+
+class CountingProgress : public ProgressSink {
+public:
+    void setMaximum(int64_t maximum) override { this->maximum = maximum; }
+    void setPosition(int64_t position) override { this->position = position; }
+    int64_t maximum = -1;
+    int64_t position = -1;
+};
+
+TEST_F(DmRebuildTest, progress_reaches_the_row_count)
+{
+    CountingProgress progress;
+    ASSERT_TRUE(dm.ModifyTable(&conn, log, &progress, QStringLiteral("t"), QStringLiteral("CREATE TABLE t(id, a, b, c)"), {},
+                               {QStringLiteral("id=id")}));
+    EXPECT_EQ(progress.maximum, 3);
+    EXPECT_EQ(progress.position, 3);
+}
+
+} // namespace
