@@ -13,14 +13,19 @@ namespace tessaly {
 namespace {
 
 // A value as the INSERT forms write it: null, X'..' for BLOB bytes, else
-// SQLite's text in single quotes.
+// SQLite's text in single quotes. A CR LF inside a text is written as
+// char(13, 10): shells that read the script line by line drop the CR of a
+// line end, which would change the value.
 QString InsertValueText(const SqlValue &value)
 {
     switch (value.type) {
     case SqlValue::Null: return QStringLiteral("null");
     case SqlValue::Blob: return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.bytes.toHex().toUpper()));
-    default: return QuoteString(value.text());
+    default: break;
     }
+    QString quoted = QuoteString(value.text());
+    quoted.replace(QStringLiteral("\r\n"), QStringLiteral("' || char(13, 10) || '"));
+    return quoted;
 }
 
 // Streams the rows of an opened table dataset in its field order.
@@ -129,7 +134,8 @@ bool TdmCore::ExportXML(SqliteConnection *conn, const QString &encoding, const Q
     try {
         XmlEncoder encoder(name);
         ExportFile file(fileName);
-        auto line = [&](const QString &text) { file.writeLine(encoder.encode(text)); };
+        // Line ends too are text in the declared encoding.
+        auto line = [&](const QString &text) { file.write(encoder.encode(text + QStringLiteral("\r\n"))); };
         line(name.isEmpty() ? QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\" ?>")
                             : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" ?>").arg(name));
         line(QStringLiteral("<DATAPACKET Version=\"2.0\">"));
@@ -157,8 +163,7 @@ bool TdmCore::ExportXML(SqliteConnection *conn, const QString &encoding, const Q
             line(row + QStringLiteral("/>"));
         }
         line(QStringLiteral("</ROWDATA>"));
-        file.write(encoder.encode(QStringLiteral("</DATAPACKET>")) + encoder.finish());
-        file.endLine();
+        file.write(encoder.encode(QStringLiteral("</DATAPACKET>\r\n")) + encoder.finish());
         rowsOf.finalize();
         file.commit();
     } catch (const SqliteError &error) {

@@ -1,0 +1,229 @@
+#include "db_fixture.h"
+
+#include "sql_names.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace tessaly;
+using namespace tessaly::test;
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray RunPython(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), arguments);
+    python.write(input);
+    python.closeWriteChannel();
+    python.waitForFinished(60000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    return python.readAllStandardOutput();
+}
+
+class DmExportTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral(
+            "create table d(id integer primary key, name varchar(10), amount real, note text, data blob, memo memo);"
+            "insert into d values(1, 'it''s', 1.5, 'line' || char(13, 10) || 'two' || char(9) || 'tab', x'00ff27', 'm');"
+            "insert into d values(2, null, 0.30000000000000004, '\"quoted\" & <tag>', x'', null);"
+            "insert into d values(3, printf('%.100c', 'y'), -7, '\u00e4\u00f6\u20ac\u6f22', null, 'memo ''x''');"
+            "insert into d values(9007199254740993, '', 1e300, ' padded ', null, null);"));
+    }
+    // Every row of a table as SQLite's quote() of each value.
+    QString quoted(SqliteConnection &on, const QString &table)
+    {
+        QString all;
+        SqliteStatement statement = on.prepare(QStringLiteral("select * from %1 order by 1").arg(QuoteIdentifier(table)));
+        while (statement.step()) {
+            for (int i = 0; i < statement.columnCount(); ++i) {
+                SqliteStatement quote = on.prepare(QStringLiteral("select quote(?1) || typeof(?1)"));
+                quote.bindValue(1, statement.columnValue(i));
+                quote.step();
+                all += QString::fromUtf8(quote.columnBytes(0)) + u'|';
+            }
+            all += u'\n';
+        }
+        return all;
+    }
+};
+
+TEST_F(DmExportTest, insert_file_reads_back_through_the_shell_into_an_empty_copy)
+{
+    const QString file = path(QStringLiteral("d.sql"));
+    EXPECT_EQ(dm.ExportInsertFile(&conn, nullptr, QStringLiteral("d"), file), 4);
+    const QString copy = path(QStringLiteral("copy.db"));
+    Shell(copy, dm.ObjectSQL(&conn, QStringLiteral("d")) + QStringLiteral(";\n.read ") + file + u'\n');
+    SqliteConnection other;
+    other.setDriver(EngineLibrary());
+    other.setDatabase(copy);
+    other.open();
+    EXPECT_EQ(quoted(other, QStringLiteral("d")), quoted(conn, QStringLiteral("d")));
+    EXPECT_TRUE(ReadAll(file).startsWith("INSERT INTO d\r\n(id, name, amount, note, data, memo)\r\nVALUES('1', 'it''s', '1.5', "));
+    EXPECT_TRUE(ReadAll(file).contains("X'00FF27', 'm');\r\n"));
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(DmExportTest, insert_forms_follow_their_layouts)
+{
+    exec(QStringLiteral("create table T(A, B); insert into T values(1, null)"));
+    const QString file = path(QStringLiteral("t.sql"));
+    EXPECT_EQ(dm.ExportInsertFile(&conn, nullptr, QStringLiteral("T"), file), 1);
+    EXPECT_EQ(ReadAll(file), QByteArray("INSERT INTO T\r\n(A, B)\r\nVALUES('1', null);\r\n"));
+    const QStringList map{QStringLiteral(" B = Renamed "), QStringLiteral("other=x")};
+    EXPECT_EQ(dm.ExportInsertFile(&conn, &map, QStringLiteral("T"), file), 1);
+    EXPECT_EQ(ReadAll(file), QByteArray("INSERT INTO T\r\n(Renamed)\r\nVALUES(null);\r\n"));
+    QStringList lines{QStringLiteral("old")};
+    dm.InsertStatements(&conn, &lines, QStringLiteral("T"));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("INSERT INTO T VALUES("), QStringLiteral("'1', null);"), QString()}));
+    exec(QStringLiteral("delete from T"));
+    EXPECT_EQ(dm.ExportInsertFile(&conn, nullptr, QStringLiteral("T"), file), 0);
+    EXPECT_TRUE(ReadAll(file).isEmpty());
+    dm.InsertStatements(&conn, &lines, QStringLiteral("T"));
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(DmExportTest, csv_reads_back_whole_through_a_csv_parser)
+{
+    for (const QChar delimiter : {QChar(u','), QChar(u';')}) {
+        const QString file = path(QStringLiteral("d.csv"));
+        ASSERT_TRUE(dm.ExportCSV(&conn, delimiter, file, QStringLiteral("d")));
+        const QByteArray json = RunPython(
+            {QStringLiteral("-c"),
+             QStringLiteral("import csv,json,sys\nprint(json.dumps(list(csv.reader(open(sys.argv[1], newline='', "
+                            "encoding='utf-8', errors='surrogateescape'), delimiter=sys.argv[2]))))"),
+             file, QString(delimiter)});
+        const QJsonArray rows = QJsonDocument::fromJson(json).array();
+        ASSERT_EQ(rows.size(), 5) << json.constData();
+        EXPECT_EQ(rows[0].toArray().size(), 7) << "trailing delimiter";
+        EXPECT_EQ(rows[0].toArray()[1].toString(), QStringLiteral("name"));
+        EXPECT_EQ(rows[1].toArray()[3].toString(), QStringLiteral("line\r\ntwo\ttab"));
+        EXPECT_EQ(rows[2].toArray()[2].toString(), QStringLiteral("0.30000000000000004"));
+        EXPECT_EQ(rows[2].toArray()[3].toString(), QStringLiteral("\"quoted\" & <tag>"));
+        EXPECT_EQ(rows[3].toArray()[1].toString(), QString(100, u'y'));
+        EXPECT_EQ(rows[3].toArray()[3].toString(), QStringLiteral("\u00e4\u00f6\u20ac\u6f22"));
+        EXPECT_EQ(rows[4].toArray()[0].toString(), QStringLiteral("9007199254740993"));
+        EXPECT_EQ(rows[4].toArray()[3].toString(), QStringLiteral(" padded "));
+        EXPECT_EQ(rows[4].toArray()[2].toString(), QStringLiteral("1.0e+300"));
+    }
+    exec(QStringLiteral("create table e(\"a\"\"b\", c)"));
+    ASSERT_TRUE(dm.ExportCSV(&conn, u',', path(QStringLiteral("e.csv")), QStringLiteral("e")));
+    EXPECT_EQ(ReadAll(path(QStringLiteral("e.csv"))), QByteArray("\"a\"\"b\",\"c\",\r\n"));
+}
+
+struct EncodingCase {
+    const char *name;
+};
+
+class XmlEncodingTest : public DmExportTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(XmlEncodingTest, xml_is_well_formed_and_reads_back)
+{
+    exec(QStringLiteral("create table \"x y\"(\"sp ace\" text, \"a&b\" text, \"1st\" integer, _x text)"));
+    exec(QStringLiteral("insert into \"x y\" values('&<>\"''', 'line' || char(13, 10) || 'two' || char(9), 42, "
+                        "'\u00e4\u00f6 \u20ac \u6f22 \u0416')"));
+    const QString encoding = QString::fromLatin1(GetParam());
+    const QString file = path(QStringLiteral("x.xml"));
+    ASSERT_TRUE(dm.ExportXML(&conn, encoding, file, QStringLiteral("x y"))) << errors().join(u'\n').toStdString();
+    const QByteArray json = RunPython({QStringLiteral(XML_READER), file, encoding});
+    const QJsonObject packet = QJsonDocument::fromJson(json).object();
+    EXPECT_EQ(packet[QStringLiteral("fields")].toArray().toVariantList(),
+              (QVariantList{QStringLiteral("sp ace"), QStringLiteral("a&b"), QStringLiteral("1st"), QStringLiteral("_x")}));
+    const QJsonArray rows = packet[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 1) << json.constData();
+    const QJsonObject row = rows[0].toObject();
+    EXPECT_EQ(row[QStringLiteral("sp_x0020_ace")].toString(), QStringLiteral("&<>\"'"));
+    EXPECT_EQ(row[QStringLiteral("a_x0026_b")].toString(), QStringLiteral("line\r\ntwo\t"));
+    EXPECT_EQ(row[QStringLiteral("_x0031_st")].toString(), QStringLiteral("42"));
+    EXPECT_EQ(row[QStringLiteral("_x005F_x")].toString(), QStringLiteral("\u00e4\u00f6 \u20ac \u6f22 \u0416"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, XmlEncodingTest,
+    ::testing::Values("", "UTF-8", "UTF-16", "US-ASCII", "WINDOWS-1250", "WINDOWS-1252", "ISO-8859-1", "ISO-8859-2",
+                      "ISO-8859-3", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9",
+                      "ISO-2022-JP", "SHIFT_JIS", "EUC-JP", "GB2312", "BIG5", "EUC-KR", "ISO-2022-KR", "KOI8-R",
+                      "EBCDIC-CP-US", "EBCDIC-CP-CA", "EBCDIC-CP-NL", "EBCDIC-CP-DK", "EBCDIC-CP-NO", "EBCDIC-CP-FI",
+                      "EBCDIC-CP-SE", "EBCDIC-CP-IT", "EBCDIC-CP-ES", "EBCDIC-CP-GB", "EBCDIC-CP-FR", "EBCDIC-CP-AR1",
+                      "EBCDIC-CP-HE", "EBCDIC-CP-CH", "EBCDIC-CP-ROECE", "EBCDIC-CP-YU", "EBCDIC-CP-IS", "EBCDIC-CP-AR2"));
+
+TEST_F(DmExportTest, xml_lines_for_a_small_table)
+{
+    exec(QStringLiteral("create table s(a varchar(5), n integer); insert into s values('x&y', 3)"));
+    const QString file = path(QStringLiteral("s.xml"));
+    ASSERT_TRUE(dm.ExportXML(&conn, {}, file, QStringLiteral("s")));
+    EXPECT_EQ(ReadAll(file),
+              QByteArray("<?xml version=\"1.0\" standalone=\"yes\" ?>\r\n<DATAPACKET Version=\"2.0\">\r\n<METADATA>\r\n"
+                         "<FIELDS>\r\n<FIELD attrname=\"a\" fieldtype=\"string\" WIDTH=\"5\" /><FIELD attrname=\"n\" "
+                         "fieldtype=\"string\" WIDTH=\"0\" />\r\n</FIELDS>\r\n<PARAMS DEFAULT_ORDER=\"1\"/> \r\n"
+                         "</METADATA>\r\n<ROWDATA>\r\n<ROW a=\"x&amp;y\" n=\"3\" />\r\n</ROWDATA>\r\n</DATAPACKET>\r\n"));
+    exec(QStringLiteral("delete from s"));
+    ASSERT_TRUE(dm.ExportXML(&conn, QStringLiteral("UTF-8"), file, QStringLiteral("s")));
+    EXPECT_TRUE(ReadAll(file).contains("<ROWDATA>\r\n</ROWDATA>"));
+}
+
+TEST_F(DmExportTest, failed_exports_leave_the_old_file_and_say_why)
+{
+    const QString file = path(QStringLiteral("keep.csv"));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    EXPECT_FALSE(dm.ExportCSV(&conn, u',', file, QStringLiteral("missing")));
+    EXPECT_FALSE(dm.ExportXML(&conn, {}, file, QStringLiteral("missing")));
+    EXPECT_EQ(dm.ExportInsertFile(&conn, nullptr, QStringLiteral("missing"), file), 0);
+    EXPECT_FALSE(dm.ExportXML(&conn, QStringLiteral("UTF-8\" standalone=\"no"), file, QStringLiteral("d")));
+    EXPECT_EQ(ReadAll(file), QByteArray("old contents"));
+    EXPECT_EQ(errors(), (QStringList{QStringLiteral("Table error:|no such table: missing"),
+                                     QStringLiteral("Table error:|no such table: missing"),
+                                     QStringLiteral("Save as insert sql error:|no such table: missing"),
+                                     QStringLiteral("Save as XML error:|Not an encoding name: UTF-8\" standalone=\"no")}));
+    prompts.clear();
+    EXPECT_FALSE(dm.ExportCSV(&conn, u',', path(QStringLiteral("no/such/folder.csv")), QStringLiteral("d")));
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("Save as CSV error:|")));
+}
+
+TEST_F(DmExportTest, schema_lists_every_object_with_a_closing_line)
+{
+    exec(QStringLiteral("create table u(a unique)"));
+    QStringList lines;
+    EXPECT_TRUE(dm.ExportSchema(&conn, lines));
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              (QStringList{QStringLiteral("CREATE TABLE u(a unique);"), QStringLiteral("--------"), QStringLiteral(";"),
+                           QStringLiteral("--------")}));
+}
+
+TEST_F(DmExportTest, odd_names_export_in_every_form)
+{
+    exec(kOddCreate);
+    exec(QStringLiteral("insert into %1 values(1, 'v', 2.5, 'q''\"', x'01')").arg(QuoteIdentifier(kOddTable)));
+    const QString file = path(QStringLiteral("odd.sql"));
+    EXPECT_EQ(dm.ExportInsertFile(&conn, nullptr, kOddTable, file), 1);
+    const QString copy = path(QStringLiteral("odd.db"));
+    Shell(copy, kOddCreate + QStringLiteral(";\n.read ") + file + u'\n');
+    SqliteConnection other;
+    other.setDriver(EngineLibrary());
+    other.setDatabase(copy);
+    other.open();
+    EXPECT_EQ(quoted(other, kOddTable), quoted(conn, kOddTable));
+    EXPECT_TRUE(dm.ExportCSV(&conn, u';', path(QStringLiteral("odd.csv")), kOddTable));
+    EXPECT_TRUE(dm.ExportXML(&conn, QStringLiteral("ISO-8859-1"), path(QStringLiteral("odd.xml")), kOddTable));
+    QStringList lines;
+    dm.InsertStatements(&conn, &lines, kOddTable);
+    EXPECT_EQ(lines.value(0), QStringLiteral("INSERT INTO %1 VALUES(").arg(QuoteIdentifier(kOddTable)));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+}
+
+} // namespace
