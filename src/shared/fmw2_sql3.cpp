@@ -3,7 +3,9 @@
 #include "dll_utils_window.h"
 #include "fmw2_sql3_bridge.h"
 #include "result_lexer.h"
+#include "platform/prompt_service.h"
 #include "sql_completion.h"
+#include "sqlite/sqlite_connection.h"
 
 // QScintilla's headers use the bare Qt keywords this build switches off.
 #define slots Q_SLOTS
@@ -90,7 +92,7 @@ TfSQL3Window2 *TfSQL3Window2::Open(QWidget *owner, SqliteConnection *conn, const
 
 TfSQL3Window2::TfSQL3Window2(QWidget *owner, SqliteConnection *conn, const QString &objectName)
     : SuiteWindow<QWidget>(owner, Qt::Window | Qt::Tool), m_owner(HandleOf(owner)), m_conn(conn),
-      m_objectName(objectName)
+      m_database(conn ? conn->database() : QString()), m_objectName(objectName)
 {
     setObjectName(QStringLiteral("TfSQL3Window2"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -278,7 +280,16 @@ void TfSQL3Window2::RunWithResultSplit(int n)
 
 void TfSQL3Window2::onRunSQL()
 {
-    if (m_conn) {
+    if (m_conn && m_conn->database() != m_database) {
+        // FAULTS 18: the owner has connected to another file since this
+        // window opened; its text was meant for the old database.
+        const QString instruction = QStringLiteral("SQL command error:");
+        const QString content = QStringLiteral("The manager window is connected to another database now; "
+                                               "this window belongs to ")
+            + m_database + QLatin1Char('.');
+        Prompts().error(instruction, content);
+        m_result->setText(instruction + QLatin1Char('\n') + content);
+    } else if (m_conn) {
         QStringList lines = m_result->text().split(QLatin1Char('\n'));
         QStringList keywords = m_resultLexer->keywordList();
         sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(), m_objectName);

@@ -76,6 +76,7 @@ private:
 
     Handle m_owner = 0;
     SqliteConnection *m_conn = nullptr;
+    QString m_database; // the connection's file when the window opened
     QString m_objectName;
 
     QToolBar *m_toolbar = nullptr;

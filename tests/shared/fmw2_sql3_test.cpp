@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -190,6 +191,35 @@ TEST_F(SqlWindowTest, with_a_connection_shows_run_open_and_the_result_panel_at_i
     EXPECT_TRUE(window->resultMemo()->isReadOnly());
 }
 
+QStringList Texts(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (QAction *action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+TEST_F(SqlWindowTest, offers_the_toolbar_window_menu_and_editor_menu_of_the_specification)
+{
+    TfSQL3Window2 *window = open(&conn, QString(), QString());
+    QStringList toolbar = Texts(window->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->actions());
+    toolbar[0] = child<QToolButton>(window, "bMenu")->text();
+    EXPECT_EQ(toolbar, (QStringList{"Menu (F8)", "-", "Execute!", "-", "Open sql command", "Save sql command"}));
+    EXPECT_EQ(Texts(child<QMenu>(window, "PopupMenu1")->actions()),
+              (QStringList{"Execute!", "-", "Open sql command", "Save sql command", "-", "Close"}));
+    EXPECT_EQ(Texts(child<QMenu>(window, "PopupMenu2")->actions()),
+              (QStringList{"Select all", "-", "Copy", "Paste", "-", "Clear all"}));
+    QAction *run = child<QAction>(window, "actRunSQL");
+    EXPECT_EQ(run->toolTip(), QStringLiteral("Run SQL command."));
+    EXPECT_EQ(run->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    EXPECT_EQ(child<QAction>(window, "actMenu")->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(child<QAction>(window, "actSelectAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    window->editor()->setText(QStringLiteral("abc"));
+    child<QAction>(window, "actClearAll")->trigger();
+    EXPECT_EQ(window->editor()->text(), QString());
+}
+
 TEST_F(SqlWindowTest, with_an_object_name_has_a_48_pixel_result_memo)
 {
     TfSQL3Window2 *window = open(&conn, QString(), QStringLiteral("Create trigger"));
@@ -222,6 +252,19 @@ TEST_F(SqlWindowTest, a_failing_command_shows_the_error_in_the_result_pane)
     window->runAction()->trigger();
     EXPECT_TRUE(window->resultMemo()->text().startsWith(QStringLiteral("SQL command error:\n")));
     ASSERT_FALSE(test::ScriptedPrompts().records().empty());
+    EXPECT_EQ(test::ScriptedPrompts().records().back().instruction, QStringLiteral("SQL command error:"));
+}
+
+TEST_F(SqlWindowTest, refuses_to_run_once_the_owner_is_connected_to_another_database)
+{
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("CREATE TABLE late (id)"), QString());
+    conn.close();
+    conn.setDatabase(dir.filePath(QStringLiteral("other.db3")));
+    conn.open();
+    window->runAction()->trigger();
+    EXPECT_TRUE(window->resultMemo()->text().startsWith(QStringLiteral("SQL command error:\n")));
+    EXPECT_TRUE(owner.refreshes.empty());
+    EXPECT_EQ(conn.scalar(QStringLiteral("select count(*) from sqlite_master")), 0);
     EXPECT_EQ(test::ScriptedPrompts().records().back().instruction, QStringLiteral("SQL command error:"));
 }
 
