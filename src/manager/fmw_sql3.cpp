@@ -1,71 +1,371 @@
 #include "fmw_sql3.h"
 
 #include "close_protocol.h"
+#include "connect_panel.h"
+#include "dll_utils.h"
 #include "dll_utils_window.h"
+#include "dm_sql3.h"
+#include "fmw2_sql3.h"
+#include "manager_actions.h"
+#include "schema_tree.h"
+#include "sqlite/sqlite_connection.h"
+#include "table_grid.h"
 
+#include "qsci.h"
+#include <QDateTime>
 #include <QMenu>
-#include <QMenuBar>
-#include <array>
+#include <QToolButton>
+#include <QSettings>
+#include <QShowEvent>
+#include <QSplitter>
 
 namespace tessaly {
 namespace {
 
-// The launcher's import list: captions, each ended by CR LF.
-QStringList AskImportItems(Handle host)
+// The branch of the tree a statement kind names (1-4 or 11-14).
+SchemaTree::Root BranchOf(int kind)
 {
-    std::array<char, suite::kImportListSize> buffer{};
-    const intptr_t count = SendSuiteMessage(host, suite::launcher::kImportItems, reinterpret_cast<intptr_t>(buffer.data()));
-    if (count <= 0)
-        return {};
-    QStringList items = QString::fromUtf8(buffer.data()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    return items.mid(0, int(count));
+    return SchemaTree::Root(kind % 10 - 1);
 }
 
 } // namespace
 
-TfSQL3Window::TfSQL3Window(Handle host, int32_t toolCode) : ToolMainWindow(host, toolCode)
+void TfSQL3Window::guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        logError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        logError(QStringLiteral("Unknown error"));
+    }
+}
+
+TfSQL3Window::TfSQL3Window(Handle host, int32_t toolCode)
+    : ToolMainWindow(host, toolCode), m_actions(std::make_unique<ManagerActions>(this)),
+      m_conn(std::make_unique<SqliteConnection>())
 {
     setObjectName(QStringLiteral("TfSQL3Window"));
-    setWindowTitle(QStringLiteral("SQLite3 database manager"));
+    setWindowTitle(QStringLiteral("SQLite3: Not connected."));
     setMinimumSize(318, 280);
+    setToolTipDuration(5000);
+    m_conn->setOwner(HandleOf(this));
+    addActions(m_actions->all);
+    buildLayout();
+    buildMenus();
+    buildToolbars();
+    connectActions();
     SetFormHint(this, QStringLiteral("SQLITE3"));
     LoadFormSize(this);
     FitToScreen(this);
-    KeepClearOfBar(this);
-    m_importMenu = menuBar()->addMenu(QStringLiteral("Import"));
-    m_importMenu->setObjectName(QStringLiteral("mImport"));
+    m_tree->clearToRoots();
 }
 
-TfSQL3Window::~TfSQL3Window() = default;
-
-void TfSQL3Window::buildImportEntries()
+TfSQL3Window::~TfSQL3Window()
 {
-    m_importItems = AskImportItems(host());
-    m_importMenu->clear();
-    for (const QString &caption : std::as_const(m_importItems))
-        m_importMenu->addAction(caption);
-    m_importMenu->menuAction()->setVisible(!m_importItems.isEmpty());
+    freeGridDataset();
 }
 
-void TfSQL3Window::updateActions()
+void TfSQL3Window::connectActions()
 {
+    const ManagerActions &a = *m_actions;
+    const std::pair<QAction *, void (TfSQL3Window::*)()> handlers[] = {
+        {a.actConnect, &TfSQL3Window::onConnect},
+        {a.actCancelConnect, &TfSQL3Window::onCancelConnect},
+        {a.actLogin, &TfSQL3Window::onLogin},
+        {a.actRefresh, &TfSQL3Window::onRefresh},
+        {a.actGoSQL, &TfSQL3Window::onGoSQL},
+        {a.actDropCreate, &TfSQL3Window::onDropCreate},
+        {a.actDrop, &TfSQL3Window::onDrop},
+        {a.actSelectTableView, &TfSQL3Window::onSelectTableView},
+        {a.actSelectMaster, &TfSQL3Window::onSelectMaster},
+        {a.actSelectTableInfo, &TfSQL3Window::onSelectTableInfo},
+        {a.actSelectIndexInfo, &TfSQL3Window::onSelectIndexInfo},
+        {a.actDeleteRec, &TfSQL3Window::onDeleteRec},
+        {a.actEmptyTable, &TfSQL3Window::onEmptyTable},
+        {a.actGetInsertSQL, &TfSQL3Window::onGetInsertSQL},
+        {a.actExportData, &TfSQL3Window::onExportData},
+        {a.actExportDataXML, &TfSQL3Window::onExportDataXML},
+        {a.actExportDataCSV, &TfSQL3Window::onExportDataCSV},
+        {a.actExportDBSchema, &TfSQL3Window::onExportDBSchema},
+        {a.actMenu, &TfSQL3Window::onMenu},
+    };
+    for (const auto &[action, handler] : handlers)
+        connect(action, &QAction::triggered, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    const std::pair<QAction *, const char *> modify[] = {
+        {a.actModifyView, "DROP VIEW "}, {a.actModifyTrigger, "DROP TRIGGER "}, {a.actModifyIndex, "DROP INDEX "}};
+    for (const auto &[action, drop] : modify) {
+        const QString text = QString::fromLatin1(drop);
+        connect(action, &QAction::triggered, this, [this, text] { guarded([&] { onModifyObject(text); }); });
+    }
+    for (QAction *trigger : a.newTrigger) {
+        connect(trigger, &QAction::triggered, this,
+                [this, trigger] { guarded([&] { onNewTrigger(ActionTag(trigger)); }); });
+    }
+
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this] { guarded([&] { showSelected(); }); });
+    connect(m_tree, &SchemaTree::enterPressed, this, [this] { guarded([&] { showSelected(); }); });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &TfSQL3Window::treeContextMenu);
+    connect(m_grid, &DataGrid::enterPressed, this, [this] { guarded([&] { gridEnterPressed(); }); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { guarded([&] { gridDoubleClicked(); }); });
+    connect(m_grid, &DataGrid::columnEntered, this, [this] { guarded([&] { updateActions(); }); });
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    connect(m_memo, &QsciScintilla::SCN_DOUBLECLICK, this, [this] { guarded([&] { memoDoubleClicked(); }); });
+    connect(m_panel, &TfConnectPanel::focusEntered, this,
+            [this] { PostSuiteMessage(host(), suite::launcher::kToolActivated, toolCode()); });
 }
 
-void TfSQL3Window::showConnectPanel()
+void TfSQL3Window::logError(const QString &message)
 {
+    const auto settings = OpenSettings();
+    settings->setValue(QStringLiteral("LAST_ERROR/MSG"),
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                           QStringLiteral(": ") + message);
+}
+
+void TfSQL3Window::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        KeepClearOfBar(this);
+        FitToScreen(this);
+        const int height = m_rightSplitter->height();
+        const int memo = std::max(80, height / 4);
+        m_rightSplitter->setSizes({memo, std::max(1, height - memo)});
+    }
+    ToolMainWindow::showEvent(event);
+}
+
+int TfSQL3Window::suiteKind() const
+{
+    return suite::kManagerWindow;
 }
 
 bool TfSQL3Window::mayClose()
 {
     if (!ManagerMayClose())
         return false;
+    freeGridDataset();
+    if (m_conn->connected())
+        m_conn->close();
     SaveFormSize(this);
     return true;
 }
 
+void TfSQL3Window::updateActions()
+{
+    SelectionState state;
+    state.live = m_conn->connected() && !m_panel->isVisible();
+    state.a = m_tree->selectionA();
+    state.b = m_tree->selectionB();
+    state.datasetOpen = m_dataset && m_dataset->isOpen();
+    state.datasetEmpty = !state.datasetOpen || m_grid->rows()->rowCount() == 0;
+    state.datasetReadOnly = state.datasetOpen && m_dataset->readOnly();
+    const int column = m_grid->currentIndex().column();
+    state.blobField = state.datasetOpen && column >= 0 && column < m_dataset->fieldCount() &&
+                      TdmCore::IsBlobField(m_dataset->fields().at(size_t(column)));
+    ApplyActionStates(*m_actions, state);
+    const bool hasImports = !m_importMenu->actions().isEmpty();
+    m_importMenu->setEnabled(hasImports);
+    m_importButton->setEnabled(m_conn->connected() && hasImports);
+    for (QMenu *menu : {m_importMenu, m_importButtonMenu}) {
+        for (QAction *entry : menu->actions())
+            entry->setEnabled(m_conn->connected());
+    }
+    m_panel->updateConnectEnabled();
+}
+
+void TfSQL3Window::showConnectPanel()
+{
+    m_panel->prefill();
+    if (m_panel->isVisible())
+        return;
+    m_panel->move(8, 32);
+    m_panel->show();
+    m_panel->raise();
+    EnableActions(m_actions->all, false);
+    m_panel->updateConnectEnabled();
+}
+
+void TfSQL3Window::freeGridDataset()
+{
+    if (m_grid)
+        m_grid->setDataset(nullptr);
+    TdmCore::FreeDataset(m_dataset);
+}
+
+void TfSQL3Window::buildTree()
+{
+    m_panel->hide();
+    EnableActions(m_actions->all, m_conn->connected());
+    Tdm *dm = DataModule();
+    if (dm)
+        dm->clearTableNames();
+    if (!m_conn->connected() || !dm) {
+        m_tree->clearToRoots();
+        return;
+    }
+    QStringList tables;
+    m_tree->build(*dm, m_conn.get(), &tables);
+    for (const QString &name : std::as_const(tables))
+        dm->addTableName(name);
+}
+
+void TfSQL3Window::showSelected()
+{
+    QTreeWidgetItem *node = m_tree->selectedNode();
+    TMetaItem *item = SchemaTree::itemOf(node);
+    if (item && item->Loaded) {
+        TMetaItem *object = item->Kind == 0 && item->Parent ? item->Parent : item;
+        freeGridDataset();
+        m_memo->setText(object->SQL);
+        m_memoHint = object->Name;
+        m_gridHint = object->TableName;
+        if (Tdm *dm = DataModule())
+            m_dataset = dm->OpenTable(m_conn.get(), m_gridHint);
+        m_grid->setDataset(m_dataset.get());
+        updateActions();
+        m_grid->fitColumns(0);
+        m_tree->setFocus();
+    }
+    if (item && item->Kind == 0 && m_dataset && m_dataset->isOpen()) {
+        const int column = m_dataset->fieldIndex(node->text(0));
+        if (column >= 0 && m_grid->rows()->rowCount() > 0)
+            m_grid->setCurrentIndex(m_grid->rows()->index(std::max(0, m_grid->currentIndex().row()), column));
+    }
+    updateActions();
+}
+
+void TfSQL3Window::refreshTree(int kind)
+{
+    if (!((kind >= 1 && kind <= 4) || (kind >= 11 && kind <= 14)))
+        return;
+    const SchemaTree::Root branch = BranchOf(kind);
+    const QString pending = PendingSelectionName();
+    if (kind <= 4) {
+        buildTree();
+        m_tree->selectNode(m_tree->childNamed(branch, pending));
+    } else {
+        int index = m_tree->childIndexNamed(branch, pending);
+        buildTree();
+        if (index < 0) {
+            updateActions();
+            return;
+        }
+        QTreeWidgetItem *root = m_tree->root(branch);
+        index = std::min(index, root->childCount() - 1);
+        if (root->childCount() > 0)
+            m_tree->selectNode(root->child(index));
+        if (QTreeWidgetItem *still = m_tree->childNamed(branch, pending))
+            m_tree->selectNode(still);
+    }
+    if (!m_tree->selectedNode())
+        m_tree->root(branch)->setExpanded(true);
+    showSelected();
+}
+
+void TfSQL3Window::memoDoubleClicked()
+{
+    QTreeWidgetItem *node = m_tree->selectedNode();
+    if (node && !SchemaTree::itemOf(node) && node->parent()) {
+        m_tree->selectNode(node->parent());
+        updateActions();
+        node = node->parent();
+    }
+    const TMetaItem *item = SchemaTree::itemOf(node);
+    const int kind = item ? item->Kind : 0;
+    QAction *modify[] = {m_actions->actModifyTable, m_actions->actModifyView, m_actions->actModifyTrigger,
+                         m_actions->actModifyIndex};
+    if (kind >= 1 && kind <= 4)
+        modify[kind - 1]->trigger();
+    else
+        openSql(m_memo->text(), QStringLiteral("SQL..."));
+}
+
+void TfSQL3Window::gridEnterPressed()
+{
+    if (m_actions->actEditRec->isEnabled())
+        m_actions->actEditRec->trigger();
+}
+
+void TfSQL3Window::gridDoubleClicked()
+{
+    const int column = m_grid->currentIndex().column();
+    const bool blob = m_dataset && m_dataset->isOpen() && column >= 0 && column < m_dataset->fieldCount() &&
+                      TdmCore::IsBlobField(m_dataset->fields().at(size_t(column)));
+    (blob ? m_actions->actBlob : m_actions->actEditRec)->trigger();
+}
+
+void TfSQL3Window::treeContextMenu(const QPoint &position)
+{
+    m_mainMenu->popup(m_tree->viewport()->mapToGlobal(position));
+}
+
+int TfSQL3Window::nameQuery(int operation, TTableParams *params) const
+{
+    if (!params)
+        return 0;
+    switch (operation) {
+    case suite::manager::kCompleteColumns: {
+        const QTreeWidgetItem *object = m_tree->objectNode(params->name, true);
+        // Completion asks with the name upper-cased; SQL names ignore case.
+        if (!object)
+            object = m_tree->childNamed(SchemaTree::kTables, params->name);
+        if (!object)
+            object = m_tree->childNamed(SchemaTree::kViews, params->name);
+        const QStringList columns = SchemaTree::columnsOf(object);
+        if (!columns.isEmpty()) {
+            params->list = columns;
+            return int(params->list.size());
+        }
+        return nameQuery(suite::manager::kCompleteNames, params);
+    }
+    case suite::manager::kCompleteNames:
+        params->list.clear();
+        TdmCore::FillKeywords(params->list);
+        for (SchemaTree::Root root : {SchemaTree::kTables, SchemaTree::kViews, SchemaTree::kTriggers,
+                                      SchemaTree::kIndexes})
+            params->list << m_tree->childTexts(root);
+        return int(params->list.size());
+    case suite::manager::kTableNames:
+        params->list << m_tree->childTexts(SchemaTree::kTables);
+        return int(params->list.size());
+    case suite::manager::kTableColumns: {
+        const QTreeWidgetItem *table = m_tree->objectNode(params->name, false);
+        params->list = SchemaTree::columnsOf(table);
+        return table ? int(params->list.size()) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
 intptr_t TfSQL3Window::suiteMessage(int operation, intptr_t argument)
 {
-    return ToolMainWindow::suiteMessage(operation, argument);
+    switch (operation) {
+    case suite::manager::kSchemaChanged:
+        guarded([&] { refreshTree(int(argument)); });
+        return 0;
+    case suite::manager::kCompleteColumns:
+    case suite::manager::kCompleteNames:
+    case suite::manager::kTableNames:
+    case suite::manager::kTableColumns:
+        return nameQuery(operation, reinterpret_cast<TTableParams *>(argument));
+    case suite::manager::kCollation: {
+        const QString collation = TrimControls(m_panel->collation());
+        if (collation.isEmpty())
+            return 0;
+        m_collationAnswer = collation.toUtf8();
+        return reinterpret_cast<intptr_t>(m_collationAnswer.constData());
+    }
+    case suite::manager::kDatabasePath:
+        if (argument)
+            m_panel->setDatabase(QString::fromUtf8(reinterpret_cast<const char *>(argument)));
+        return toolCode();
+    default:
+        return ToolMainWindow::suiteMessage(operation, argument);
+    }
 }
 
 } // namespace tessaly

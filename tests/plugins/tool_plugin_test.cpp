@@ -165,7 +165,7 @@ TEST_F(ToolPluginTest, manager_builds_import_entries_from_the_launcher_list)
     QMenu *menu = window->findChild<QMenu *>(QStringLiteral("mImport"));
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("InterBase"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Import table from InterBase"));
 }
 
 TEST_F(ToolPluginTest, launcher_close_protocol_asks_tool_windows_then_closes)

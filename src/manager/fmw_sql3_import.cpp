@@ -1,0 +1,82 @@
+// The manager window's Import entries and the import callback.
+#include "dll_utils.h"
+#include "dll_utils_window.h"
+#include "dm_sql3.h"
+#include "fmw_sql3.h"
+#include "manager_actions.h"
+#include "platform/module_library.h"
+#include "sqlite/sqlite_connection.h"
+
+#include <QMenu>
+#include <array>
+
+namespace tessaly {
+namespace {
+
+// The launcher's import list: captions, each ended by CR LF.
+QStringList AskImportItems(Handle host)
+{
+    std::array<char, suite::kImportListSize> buffer{};
+    SendSuiteMessage(host, suite::launcher::kImportItems, reinterpret_cast<intptr_t>(buffer.data()));
+    buffer.back() = 0;
+    return QString::fromUtf8(buffer.data()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// What an import plug-in calls back: context is the manager window.
+int32_t ImportCallback(intptr_t context, uint32_t command, const char *text)
+{
+    auto *window = qobject_cast<TfSQL3Window *>(LiveWidget(context));
+    return window ? window->importCommand(command, text) : 0;
+}
+
+} // namespace
+
+void TfSQL3Window::buildImportEntries()
+{
+    m_importItems = AskImportItems(host());
+    m_importMenu->clear();
+    m_importButtonMenu->clear();
+    for (int i = 0; i < m_importItems.size(); ++i) {
+        for (QMenu *menu : {m_importMenu, m_importButtonMenu}) {
+            QAction *entry = menu->addAction(QStringLiteral("Import table from ") + m_importItems[i]);
+            SetActionTag(entry, i);
+            connect(entry, &QAction::triggered, this, [this, i] { guarded([&] { onImportEntry(i); }); });
+        }
+    }
+}
+
+void TfSQL3Window::onImportEntry(int index)
+{
+    const ModuleHandle module = SendSuiteMessage(host(), suite::launcher::kImportModule, index);
+    if (!module)
+        return;
+    auto doImport = reinterpret_cast<suite::DoImportFunction>(ModuleExport(module, suite::kDoImportExport));
+    if (doImport) {
+        const int32_t item = int32_t(SendSuiteMessage(host(), suite::launcher::kImportItemIndex, index));
+        doImport(ApplicationWindow(), &ImportCallback, HandleOf(this), item);
+    }
+    FreeModule(module);
+}
+
+int32_t TfSQL3Window::importCommand(uint32_t command, const char *text)
+{
+    switch (command) {
+    case suite::import_command::kRunSql:
+    case suite::import_command::kRunSqlToo: {
+        Tdm *dm = DataModule();
+        if (!text || !dm)
+            return 0;
+        return dm->ExecSQL(m_conn.get(), QString::fromUtf8(text), false) ? 1 : 0;
+    }
+    case suite::import_command::kImportEnded:
+        m_actions->actRefresh->trigger();
+        if (text)
+            PendingSelectionName() = QString::fromUtf8(text);
+        PostSuiteMessage(HandleOf(this), suite::manager::kSchemaChanged, kTableChanged);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace tessaly

@@ -1,0 +1,346 @@
+#include "table_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace tessaly {
+namespace {
+
+const QColor kOddRowColour(218, 234, 253);
+constexpr int kMaxColumnWidth = 256;
+
+QString CellText(const SqliteField &field, const SqlValue &value)
+{
+    if (value.isNull())
+        return {};
+    switch (field.kind) {
+    case FieldKind::Blob: return QStringLiteral("(BLOB)");
+    case FieldKind::Graphic: return QStringLiteral("(GRAPHIC)");
+    case FieldKind::Memo: return QStringLiteral("(MEMO)");
+    default: return value.text();
+    }
+}
+
+} // namespace
+
+TableRowModel::TableRowModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void TableRowModel::setDataset(SqliteTable *dataset)
+{
+    m_dataset = dataset;
+    m_pager.reset();
+    if (dataset && dataset->isOpen()) {
+        dataset->setPageSize(kChunk);
+        m_pager.emplace(dataset);
+        showHead();
+        return;
+    }
+    reset({}, 0);
+    m_atStart = m_atEnd = true;
+}
+
+void TableRowModel::reset(std::vector<SqliteRow> rows, std::optional<int64_t> firstPosition)
+{
+    beginResetModel();
+    m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    m_firstPosition = firstPosition.value_or(0);
+    m_parity = firstPosition.value_or(0);
+    endResetModel();
+}
+
+int TableRowModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TableRowModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_pager ? 0 : m_dataset->fieldCount();
+}
+
+QVariant TableRowModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= m_rows.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        const SqliteRow &row = m_rows[size_t(index.row())];
+        if (size_t(index.column()) >= row.values.size())
+            return {};
+        return CellText(m_dataset->fields().at(size_t(index.column())), row.values[size_t(index.column())]);
+    }
+    if (role == Qt::BackgroundRole && (m_parity + index.row()) % 2 == 0)
+        return kOddRowColour;
+    return {};
+}
+
+QVariant TableRowModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal && m_pager && section < m_dataset->fieldCount())
+        return m_dataset->fields().at(size_t(section)).name;
+    return QString();
+}
+
+void TableRowModel::dropFront(int count)
+{
+    if (count <= 0)
+        return;
+    beginRemoveRows({}, 0, count - 1);
+    m_rows.erase(m_rows.begin(), m_rows.begin() + count);
+    m_firstPosition += count;
+    m_parity += count;
+    m_atStart = false;
+    endRemoveRows();
+}
+
+void TableRowModel::dropBack(int count)
+{
+    if (count <= 0)
+        return;
+    const int size = int(m_rows.size());
+    beginRemoveRows({}, size - count, size - 1);
+    m_rows.erase(m_rows.end() - count, m_rows.end());
+    m_atEnd = false;
+    endRemoveRows();
+}
+
+int TableRowModel::extendDown(int *dropped)
+{
+    *dropped = 0;
+    if (!m_pager || m_atEnd || m_rows.empty())
+        return 0;
+    std::vector<SqliteRow> rows =
+        m_pager->after(m_rows.back(), m_firstPosition + int64_t(m_rows.size()) - 1, kChunk);
+    if (int(rows.size()) < kChunk)
+        m_atEnd = true;
+    if (!rows.empty()) {
+        const int size = int(m_rows.size());
+        beginInsertRows({}, size, size + int(rows.size()) - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        endInsertRows();
+    }
+    *dropped = std::max(0, int(m_rows.size()) - kCapacity);
+    dropFront(*dropped);
+    return int(rows.size());
+}
+
+int TableRowModel::extendUp(int *dropped)
+{
+    *dropped = 0;
+    if (!m_pager || m_atStart || m_rows.empty())
+        return 0;
+    std::vector<SqliteRow> rows = m_pager->before(m_rows.front(), m_firstPosition, kChunk);
+    if (int(rows.size()) < kChunk)
+        m_atStart = true;
+    if (!rows.empty()) {
+        beginInsertRows({}, 0, int(rows.size()) - 1);
+        m_rows.insert(m_rows.begin(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        m_firstPosition -= int64_t(rows.size());
+        m_parity -= int64_t(rows.size());
+        endInsertRows();
+    }
+    *dropped = std::max(0, int(m_rows.size()) - kCapacity);
+    dropBack(*dropped);
+    return int(rows.size());
+}
+
+void TableRowModel::showHead()
+{
+    if (!m_pager)
+        return;
+    reset(m_pager->head(kChunk), 0);
+    m_atStart = true;
+    m_atEnd = int(m_rows.size()) < kChunk;
+}
+
+void TableRowModel::showTail()
+{
+    if (!m_pager)
+        return;
+    std::optional<int64_t> first;
+    if (!m_pager->keyed())
+        first = std::max<int64_t>(0, m_dataset->recordCount() - kChunk);
+    reset(m_pager->tail(kChunk), first);
+    m_atEnd = true;
+    m_atStart = int(m_rows.size()) < kChunk;
+}
+
+int TableRowModel::showAround(int64_t rowid)
+{
+    if (!m_pager)
+        return -1;
+    constexpr int kSide = kChunk / 2;
+    int index = 0;
+    std::vector<SqliteRow> rows = m_pager->around(rowid, kSide, &index);
+    const int size = int(rows.size());
+    const bool found = size > 0 && rows[size_t(index)].rowid == rowid && m_pager->keyed();
+    reset(std::move(rows), found ? std::nullopt : std::optional<int64_t>(0));
+    if (found) {
+        m_atStart = index < kSide;
+        m_atEnd = size - index - 1 < kSide;
+    } else {
+        m_atStart = true;
+        m_atEnd = size < 2 * kSide + 1;
+    }
+    return size == 0 ? -1 : index;
+}
+
+int64_t TableRowModel::rowIdAt(int row) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size() || !m_pager || !m_pager->keyed())
+        return -1;
+    return m_rows[size_t(row)].rowid;
+}
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowModel(this))
+{
+    setObjectName(QStringLiteral("grid"));
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(true);
+    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(136,174,228); }"));
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setHighlightSections(true);
+    QPalette look = palette();
+    look.setColor(QPalette::Highlight, QColor(136, 174, 228));
+    look.setColor(QPalette::HighlightedText, Qt::black);
+    setPalette(look);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::slideIfNeeded);
+}
+
+void DataGrid::setDataset(SqliteTable *dataset)
+{
+    m_model->setDataset(dataset);
+    if (m_model->rowCount() > 0)
+        setCurrentIndex(m_model->index(0, 0));
+}
+
+int64_t DataGrid::currentRowId() const
+{
+    return m_model->rowIdAt(currentIndex().row());
+}
+
+void DataGrid::fitColumns(int currentColumn)
+{
+    const SqliteTable *dataset = m_model->dataset();
+    if (!dataset || !dataset->isOpen())
+        return;
+    for (int column = 0; column < dataset->fieldCount(); ++column) {
+        const SqliteField &field = dataset->fields().at(size_t(column));
+        int width = fontMetrics().horizontalAdvance(field.name) + 8;
+        if (field.size * 5 > width)
+            width = field.size * 5;
+        setColumnWidth(column, std::min(width, kMaxColumnWidth));
+    }
+    if (currentColumn > 0 && currentColumn < dataset->fieldCount()) {
+        const int row = std::max(0, currentIndex().row());
+        if (row < m_model->rowCount())
+            setCurrentIndex(m_model->index(row, currentColumn));
+    }
+    setFocus();
+}
+
+void DataGrid::slideIfNeeded()
+{
+    if (m_sliding)
+        return;
+    m_sliding = true;
+    QScrollBar *bar = verticalScrollBar();
+    const int visible = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+    const int margin = visible + 2;
+    int dropped = 0;
+    if (bar->value() + visible + margin >= m_model->rowCount() && !m_model->atEnd()) {
+        m_model->extendDown(&dropped);
+        if (dropped)
+            bar->setValue(std::max(0, bar->value() - dropped));
+    } else if (bar->value() <= margin && !m_model->atStart()) {
+        const int added = m_model->extendUp(&dropped);
+        if (added)
+            bar->setValue(bar->value() + added);
+    }
+    m_sliding = false;
+}
+
+void DataGrid::moveTo(int row)
+{
+    if (m_model->rowCount() == 0)
+        return;
+    row = std::clamp(row, 0, m_model->rowCount() - 1);
+    const QModelIndex target = m_model->index(row, std::max(0, currentIndex().column()));
+    setCurrentIndex(target);
+    scrollTo(target);
+}
+
+void DataGrid::first()
+{
+    if (!m_model->atStart())
+        m_model->showHead();
+    moveTo(0);
+}
+
+void DataGrid::last()
+{
+    if (!m_model->atEnd())
+        m_model->showTail();
+    moveTo(m_model->rowCount() - 1);
+}
+
+void DataGrid::prior()
+{
+    moveTo(currentIndex().row() - 1);
+}
+
+void DataGrid::next()
+{
+    moveTo(currentIndex().row() + 1);
+}
+
+void DataGrid::showRow(int64_t rowid)
+{
+    const int row = m_model->showAround(rowid);
+    moveTo(std::max(0, row));
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT enterPressed();
+        return;
+    }
+    if (event->key() == Qt::Key_End && event->modifiers() & Qt::ControlModifier) {
+        last();
+        return;
+    }
+    if (event->key() == Qt::Key_Home && event->modifiers() & Qt::ControlModifier) {
+        first();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && !m_sliding) {
+        // Keep rows ahead of the cursor; scrolling moves the window along.
+        const int row = current.row();
+        const int size = m_model->rowCount();
+        int dropped = 0;
+        if (row >= size - 2 && !m_model->atEnd())
+            m_model->extendDown(&dropped);
+        else if (row <= 1 && !m_model->atStart())
+            m_model->extendUp(&dropped);
+    }
+    if (current.column() != previous.column())
+        Q_EMIT columnEntered();
+}
+
+} // namespace tessaly

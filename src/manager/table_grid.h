@@ -1,0 +1,98 @@
+#pragma once
+
+#include "row_pager.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <deque>
+#include <optional>
+
+namespace tessaly {
+
+// The rows of a table dataset as the grid shows them: a window of at most
+// kCapacity rows that slides along the table a chunk at a time, so any table
+// shows at once and scrolls in bounded memory. Read-only.
+class TableRowModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int kChunk = 256;
+    static constexpr int kCapacity = 4 * kChunk;
+
+    explicit TableRowModel(QObject *parent);
+
+    // The dataset to show (nullptr: none); the caller keeps it alive.
+    void setDataset(SqliteTable *dataset);
+    SqliteTable *dataset() const { return m_dataset; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    bool atStart() const { return m_atStart; }
+    bool atEnd() const { return m_atEnd; }
+    // Slide the window by one chunk; answer the rows added (the rows dropped
+    // at the other end go to *dropped).
+    int extendDown(int *dropped);
+    int extendUp(int *dropped);
+    void showHead();
+    void showTail();
+    // Reloads the rows around that rowid; answers the row of it in the window.
+    int showAround(int64_t rowid);
+    // The rowid of a window row, -1 when it has none (views, tables without rowid).
+    int64_t rowIdAt(int row) const;
+
+private:
+    void reset(std::vector<SqliteRow> rows, std::optional<int64_t> firstPosition);
+    void dropFront(int count);
+    void dropBack(int count);
+
+    SqliteTable *m_dataset = nullptr;
+    std::optional<RowPager> m_pager;
+    std::deque<SqliteRow> m_rows;
+    int64_t m_firstPosition = 0; // position of the first window row, for positional paging
+    int64_t m_parity = 0;        // shifts the alternating colours with the window
+    bool m_atStart = true;
+    bool m_atEnd = true;
+};
+
+// The data grid: read-only, titles, a row indicator, alternating colours,
+// resizable columns; it slides its model's window as the user scrolls.
+class DataGrid final : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit DataGrid(QWidget *parent);
+
+    TableRowModel *rows() const { return m_model; }
+    void setDataset(SqliteTable *dataset);
+    // The rowid of the current row, -1 when there is none.
+    int64_t currentRowId() const;
+    // Column widths by the fields' names and sizes; then the given column
+    // (when above 0) becomes current and the grid takes the focus.
+    void fitColumns(int currentColumn);
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    void showRow(int64_t rowid);
+
+Q_SIGNALS:
+    void enterPressed();
+    void columnEntered();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void slideIfNeeded();
+    void moveTo(int row);
+
+    TableRowModel *m_model;
+    bool m_sliding = false;
+};
+
+} // namespace tessaly

@@ -1,0 +1,497 @@
+#include "manager_fixture.h"
+
+#include "close_protocol.h"
+#include "dll_utils.h"
+#include "platform/settings_file.h"
+#include "test_support.h"
+
+#include "qsci.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QThread>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+
+using namespace tessaly;
+using namespace tessaly::test;
+
+namespace {
+
+const QString kShop = QStringLiteral(
+    "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20), price REAL);"
+    "CREATE INDEX items_by_name ON items (name);"
+    "CREATE TRIGGER items_check BEFORE INSERT ON items BEGIN SELECT 1; END;"
+    "CREATE TABLE empty_one (a TEXT);"
+    "CREATE VIEW cheap AS SELECT * FROM items WHERE price < 5;"
+    "CREATE TRIGGER cheap_insert INSTEAD OF INSERT ON cheap BEGIN INSERT INTO items (name) VALUES (NEW.name); END;"
+    "INSERT INTO items (name, price) VALUES ('pen', 1.5), ('book', 12), ('cup', 3);");
+
+class ManagerWindowTest : public ManagerFixture {};
+
+TEST_F(ManagerWindowTest, opens_with_the_connect_panel_and_every_plain_action_disabled)
+{
+    open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SQLite3: Not connected."));
+    EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("pConnect"))->isVisible());
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("stDriver"))->text(), QStringLiteral("  driver versrion"));
+    EXPECT_TRUE(enabled("actLogin"));
+    EXPECT_TRUE(enabled("actCancelConnect"));
+    for (const char *name : {"actRefresh", "actGoSQL", "actDrop", "actSelectMaster", "actNewTriggerInsteadOf"})
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_EQ(tree()->topLevelItemCount(), 4);
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("eDatabase"))->text(), PluginPath(QStringLiteral("sample.db3")));
+}
+
+TEST_F(ManagerWindowTest, new_database_shows_four_empty_roots_and_nothing_selected)
+{
+    connectTo(folder->filePath(QStringLiteral("new.db3")), true);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SQLite3: new.db3"));
+    ASSERT_EQ(tree()->topLevelItemCount(), 4);
+    const QStringList roots{QStringLiteral("Tables"), QStringLiteral("Views"), QStringLiteral("Triggers"),
+                            QStringLiteral("Indexes")};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tree()->topLevelItem(i)->text(0), roots[i]);
+        EXPECT_EQ(tree()->topLevelItem(i)->childCount(), 0);
+    }
+    EXPECT_EQ(tree()->selectedNode(), nullptr);
+    EXPECT_EQ(grid()->model()->rowCount(), 0);
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("pConnect"))->isVisible());
+    EXPECT_TRUE(enabled("actGoSQL"));
+}
+
+TEST_F(ManagerWindowTest, missing_database_without_create_flag_stays_in_the_connect_panel)
+{
+    connectTo(folder->filePath(QStringLiteral("absent.db3")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SQLite3: Not connected."));
+    EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("pConnect"))->isVisible());
+    ASSERT_FALSE(ScriptedPrompts().records().empty());
+    EXPECT_EQ(ScriptedPrompts().records().back().instruction, QStringLiteral("Error during open database:"));
+    EXPECT_FALSE(enabled("actRefresh"));
+}
+
+TEST_F(ManagerWindowTest, connect_selects_the_first_table_and_shows_its_sql_and_rows)
+{
+    const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);
+    connectTo(path);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SQLite3: shop.db3"));
+    EXPECT_EQ(selectedText(), QStringLiteral("empty_one"));
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    EXPECT_EQ(memo(), QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20), price REAL);"
+                                     "\r\n\r\nCREATE INDEX items_by_name ON items (name);"
+                                     "\r\n\r\nCREATE TRIGGER items_check BEFORE INSERT ON items BEGIN SELECT 1; END;"));
+    EXPECT_EQ(grid()->model()->rowCount(), 3);
+    EXPECT_EQ(grid()->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("name"));
+    EXPECT_EQ(grid()->model()->index(1, 1).data().toString(), QStringLiteral("book"));
+    EXPECT_EQ(window->gridHint(), QStringLiteral("items"));
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("stFile"))->text(),
+              QStringLiteral("  database file: ") + path);
+    const auto settings = OpenSettings();
+    EXPECT_EQ(settings->value(QStringLiteral("DATABASE/DB")).toString(), path);
+    // The tree: columns with key icons, the table's folders, sorted roots.
+    const QTreeWidgetItem *items = node({QStringLiteral("Tables"), QStringLiteral("items")});
+    ASSERT_EQ(items->childCount(), 5);
+    EXPECT_EQ(items->child(3)->text(0), QStringLiteral("Triggers"));
+    EXPECT_EQ(items->child(3)->child(0)->text(0), QStringLiteral("items_check"));
+    EXPECT_EQ(items->child(4)->child(0)->text(0), QStringLiteral("items_by_name"));
+    EXPECT_EQ(tree()->childTexts(SchemaTree::kTables), (QStringList{QStringLiteral("empty_one"), QStringLiteral("items")}));
+    EXPECT_EQ(tree()->childTexts(SchemaTree::kTriggers),
+              (QStringList{QStringLiteral("cheap_insert"), QStringLiteral("items_check")}));
+}
+
+TEST_F(ManagerWindowTest, a_view_memo_carries_its_instead_of_triggers)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    click({QStringLiteral("Views"), QStringLiteral("cheap")});
+    EXPECT_TRUE(memo().startsWith(QStringLiteral("CREATE VIEW cheap AS SELECT * FROM items WHERE price < 5;\r\n\r\n"
+                                                 "CREATE TRIGGER cheap_insert INSTEAD OF INSERT ON cheap")));
+    run("actModifyView");
+    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("DROP VIEW cheap;\r\n----------\r\nCREATE VIEW cheap")));
+    EXPECT_TRUE(lastSqlText().contains(QStringLiteral("CREATE TRIGGER cheap_insert INSTEAD OF INSERT")));
+    executeLastSqlWindow();
+    EXPECT_EQ(selectedText(), QStringLiteral("cheap"));
+    EXPECT_EQ(tree()->childTexts(SchemaTree::kTriggers).count(QStringLiteral("cheap_insert")), 1);
+}
+
+TEST_F(ManagerWindowTest, a_table_named_Tables_is_coloured_as_a_table_while_the_root_is_bold)
+{
+    connectTo(makeDatabase(QStringLiteral("t.db3"), QStringLiteral("CREATE TABLE Tables (x); CREATE VIEW v AS SELECT 1;")));
+    const QTreeWidgetItem *root = tree()->root(SchemaTree::kTables);
+    const QTreeWidgetItem *table = node({QStringLiteral("Tables"), QStringLiteral("Tables")});
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(root->font(0).bold());
+    EXPECT_FALSE(table->font(0).bold());
+    EXPECT_NE(SchemaTree::itemOf(table), nullptr);
+    EXPECT_EQ(SchemaTree::itemOf(root), nullptr);
+    EXPECT_EQ(table->foreground(0).color(), QColor(Qt::black));
+    EXPECT_EQ(node({QStringLiteral("Views"), QStringLiteral("v")})->foreground(0).color(), QColor(Qt::blue));
+    EXPECT_EQ(tree()->root(SchemaTree::kViews)->foreground(0).color(), QColor(Qt::blue));
+}
+
+TEST_F(ManagerWindowTest, creating_a_table_from_SQL_command_expands_tables_with_nothing_selected)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    run("actGoSQL");
+    EXPECT_EQ(lastSqlText(), QStringLiteral("/* enter SQL command */"));
+    EXPECT_EQ(lastSqlWindow()->windowTitle(), QStringLiteral("   SQL commands, "));
+    lastSqlWindow()->editor()->setText(QStringLiteral("CREATE TABLE abc (x)"));
+    executeLastSqlWindow();
+    EXPECT_NE(node({QStringLiteral("Tables"), QStringLiteral("abc")}), nullptr);
+    EXPECT_EQ(tree()->selectedNode(), nullptr);
+    EXPECT_TRUE(tree()->root(SchemaTree::kTables)->isExpanded());
+}
+
+TEST_F(ManagerWindowTest, dropping_the_second_of_three_views_selects_the_former_third)
+{
+    connectTo(makeDatabase(QStringLiteral("v.db3"), QStringLiteral("CREATE VIEW v1 AS SELECT 1; CREATE VIEW v2 AS "
+                                                                   "SELECT 2; CREATE VIEW v3 AS SELECT 3;")));
+    click({QStringLiteral("Views"), QStringLiteral("v2")});
+    run("actDrop");
+    EXPECT_EQ(lastSqlText(), QStringLiteral("DROP VIEW v2"));
+    EXPECT_EQ(lastSqlWindow()->sqlObjectName(), QStringLiteral("v2"));
+    executeLastSqlWindow();
+    EXPECT_EQ(tree()->childTexts(SchemaTree::kViews), (QStringList{QStringLiteral("v1"), QStringLiteral("v3")}));
+    EXPECT_EQ(selectedText(), QStringLiteral("v3"));
+    EXPECT_TRUE(memo().startsWith(QStringLiteral("CREATE VIEW v3")));
+}
+
+TEST_F(ManagerWindowTest, dropping_the_only_index_leaves_its_branch_expanded_with_nothing_selected)
+{
+    connectTo(makeDatabase(QStringLiteral("i.db3"), QStringLiteral("CREATE TABLE t (a); CREATE INDEX ix ON t (a);")));
+    click({QStringLiteral("Indexes"), QStringLiteral("ix")});
+    EXPECT_TRUE(enabled("actSelectIndexInfo"));
+    run("actDrop");
+    EXPECT_EQ(lastSqlText(), QStringLiteral("DROP INDEX ix"));
+    executeLastSqlWindow();
+    EXPECT_EQ(tree()->root(SchemaTree::kIndexes)->childCount(), 0);
+    EXPECT_TRUE(tree()->root(SchemaTree::kIndexes)->isExpanded());
+    EXPECT_EQ(tree()->selectedNode(), nullptr);
+}
+
+TEST_F(ManagerWindowTest, drop_texts_name_objects_plainly_or_quoted)
+{
+    connectTo(makeDatabase(QStringLiteral("q.db3"), QStringLiteral("CREATE TABLE \"it's a \"\"t\"\"\" (a); CREATE TABLE plain (b);")));
+    click({QStringLiteral("Tables"), QStringLiteral("plain")});
+    run("actDrop");
+    EXPECT_EQ(lastSqlText(),
+              QStringLiteral("/* Warning!  Dropping the table will delete all the data. */\r\nDROP TABLE plain"));
+    click({QStringLiteral("Tables"), QStringLiteral("it's a \"t\"")});
+    run("actSelectTableInfo");
+    EXPECT_EQ(lastSqlText(), QStringLiteral("PRAGMA table_info(\"it's a \"\"t\"\"\")"));
+    EXPECT_TRUE(lastSqlWindow()->resultMemo()->text().contains(QStringLiteral("a")));
+    run("actDropCreate");
+    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral(
+        "/* Warning!  Dropping the table will delete all the data. */\r\n--DROP TABLE \"it's a \"\"t\"\"\";\r\n\r\n")));
+}
+
+TEST_F(ManagerWindowTest, selection_values_a_and_b_decide_the_enabled_actions)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    struct Case {
+        QStringList path;
+        std::vector<const char *> on;
+        std::vector<const char *> off;
+    };
+    const std::vector<Case> cases = {
+        {{"Tables", "items", "name"},
+         {"actModifyTable", "actNewRec", "actEditRec", "actDeleteRec", "actExportData", "actGetInsertSQL"},
+         {"actDrop", "actDropCreate", "actSelectTableView", "actSelectTableInfo", "actModifyView"}},
+        {{"Views", "cheap"},
+         {"actSelectTableView", "actExportDataXML", "actExportDataCSV", "actModifyView", "actDrop", "actDropCreate"},
+         {"actNewRec", "actEditRec", "actDeleteRec", "actExportData", "actModifyTable", "actEmptyTable"}},
+        {{"Tables", "items", "Triggers", "items_check"},
+         {"actModifyTrigger", "actDrop", "actDropCreate"},
+         {"actNewRec", "actEditRec", "actDeleteRec", "actModifyTable", "actSelectTableView"}},
+        {{"Tables", "items"},
+         {"actSelectTableView", "actSelectTableInfo", "actModifyTable", "actDrop", "actEmptyTable"},
+         {"actSelectIndexInfo", "actModifyIndex"}},
+        {{"Tables", "items", "Indexes"},
+         {"actGoSQL", "actRefresh"},
+         {"actDrop", "actDropCreate", "actModifyTable"}},
+    };
+    for (const Case &c : cases) {
+        click(c.path);
+        for (const char *name : c.on)
+            EXPECT_TRUE(enabled(name)) << c.path.join(u'/').toStdString() << ": " << name;
+        for (const char *name : c.off)
+            EXPECT_FALSE(enabled(name)) << c.path.join(u'/').toStdString() << ": " << name;
+    }
+    // A trigger under a table's folder shows the table's rows.
+    click({QStringLiteral("Tables"), QStringLiteral("items"), QStringLiteral("Triggers"), QStringLiteral("items_check")});
+    EXPECT_EQ(grid()->model()->rowCount(), 3);
+}
+
+TEST_F(ManagerWindowTest, an_empty_table_disables_edit_insert_sql_and_empty_but_not_new_record)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    click({QStringLiteral("Tables"), QStringLiteral("empty_one")});
+    EXPECT_TRUE(enabled("actNewRec"));
+    for (const char *name : {"actEditRec", "actGetInsertSQL", "actEmptyTable", "actDeleteRec", "actBlob"})
+        EXPECT_FALSE(enabled(name)) << name;
+}
+
+TEST_F(ManagerWindowTest, instead_of_template_takes_a_view_name_but_not_a_table_name)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    run("actNewTriggerInsteadOf");
+    EXPECT_TRUE(lastSqlText().startsWith(
+        QStringLiteral("CREATE TRIGGER trigger_name INSTEAD OF {insert/update/delete} ON view_name\r\n")));
+    EXPECT_EQ(lastSqlWindow()->sqlObjectName(), QStringLiteral("Create trigger"));
+    run("actNewTriggerBeforeDelete");
+    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("CREATE TRIGGER trigger_name BEFORE DELETE ON items\r\n")));
+    click({QStringLiteral("Views"), QStringLiteral("cheap")});
+    run("actNewTriggerInsteadOf");
+    EXPECT_TRUE(lastSqlText().startsWith(
+        QStringLiteral("CREATE TRIGGER trigger_name INSTEAD OF {insert/update/delete} ON cheap\r\n")));
+    run("actNewTriggerAfterUpdate");
+    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("CREATE TRIGGER trigger_name AFTER UPDATE ON table_name\r\n")));
+}
+
+TEST_F(ManagerWindowTest, action_captions_hints_tags_and_keys)
+{
+    open();
+    EXPECT_EQ(action("actSQLbuider")->text(), QStringLiteral("SQL builder (create view)"));
+    EXPECT_EQ(action("actSQLbuider")->toolTip(), QStringLiteral("Create selectSQL command (or Create View)..."));
+    EXPECT_EQ(action("actNewTriggerUpdateOf")->toolTip(), QStringLiteral("Create new Trigger - Update Of..."));
+    EXPECT_EQ(action("actNewTriggerAfterInsert")->toolTip(), QStringLiteral("Create new Trigger - After Insert."));
+    EXPECT_EQ(action("actNewTriggerInsteadOf")->property("tag").toInt(), 7);
+    EXPECT_EQ(action("actLogin")->property("tag").toInt(), 1000);
+    EXPECT_EQ(action("actMenu")->shortcut(), QKeySequence(Qt::Key_F8));
+    const QMenu *sql = window->findChild<QMenu *>(QStringLiteral("mSQL"));
+    QStringList names;
+    for (const QAction *entry : sql->actions())
+        names << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
+    EXPECT_EQ(names.join(u' '), QStringLiteral("actSelectMaster actExportDBSchema - actSelectTableView actGetInsertSQL "
+                                               "actSelectTableInfo actSelectIndexInfo - actDropCreate"));
+}
+
+TEST_F(ManagerWindowTest, select_actions_run_at_once_in_an_sql_window)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    run("actSelectTableView");
+    EXPECT_EQ(lastSqlText(), QStringLiteral("SELECT * FROM items"));
+    EXPECT_TRUE(lastSqlWindow()->resultMemo()->text().contains(QStringLiteral("book")));
+    run("actSelectMaster");
+    EXPECT_EQ(lastSqlText(), QStringLiteral("select * from sqlite_master"));
+    run("actEmptyTable");
+    EXPECT_EQ(lastSqlText(), QStringLiteral("/* make sure the erasure of data */\r\nDELETE FROM items"));
+    run("actGetInsertSQL");
+    EXPECT_FALSE(lastSqlWindow()->runAction()->isVisible());
+    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("INSERT INTO items VALUES(\r\n'1', 'pen', '1.5');")));
+    run("actExportDBSchema");
+    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("CREATE TABLE items")));
+}
+
+TEST_F(ManagerWindowTest, delete_record_binds_the_rowid_and_reloads)
+{
+    const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);
+    connectTo(path);
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    grid()->setCurrentIndex(grid()->model()->index(1, 1));
+    ScriptedPrompts().enqueue(true);
+    run("actDeleteRec");
+    EXPECT_EQ(ScriptedPrompts().records().back().instruction, QStringLiteral("Delete selected record?"));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name from items order by id")),
+              (QStringList{QStringLiteral("pen"), QStringLiteral("cup")}));
+    EXPECT_EQ(grid()->model()->rowCount(), 2);
+    // A declined question deletes nothing.
+    run("actDeleteRec");
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select count(*) from items")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(ManagerWindowTest, deleting_a_row_that_is_already_gone_is_an_error)
+{
+    const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);
+    connectTo(path);
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    grid()->setCurrentIndex(grid()->model()->index(0, 0));
+    makeDatabase(QStringLiteral("shop.db3"), QStringLiteral("DELETE FROM items WHERE id = 1;"));
+    ScriptedPrompts().enqueue(true);
+    run("actDeleteRec");
+    EXPECT_EQ(ScriptedPrompts().records().back().kind, QStringLiteral("error"));
+    EXPECT_EQ(ScriptedPrompts().records().back().instruction, QStringLiteral("SQL command error:"));
+}
+
+TEST_F(ManagerWindowTest, odd_schemas_are_all_shown_and_read_only_grids_keep_record_actions_off)
+{
+    connectTo(makeDatabase(QStringLiteral("odd.db3"), QStringLiteral(
+        "CREATE TABLE base (a INTEGER, b TEXT UNIQUE);"
+        "CREATE VIEW broken AS SELECT a FROM base;"
+        "CREATE TABLE \"quote'd\" (x);"
+        "CREATE TABLE Tables (y);"
+        "CREATE TABLE kv (k TEXT PRIMARY KEY, v) WITHOUT ROWID;"
+        "INSERT INTO kv VALUES ('one', 1);"
+        "INSERT INTO base VALUES (1, 'x');"
+        "PRAGMA legacy_alter_table = ON; ALTER TABLE base RENAME TO base2;")));
+    EXPECT_EQ(tree()->childTexts(SchemaTree::kTables),
+              (QStringList{QStringLiteral("base2"), QStringLiteral("kv"), QStringLiteral("quote'd"),
+                           QStringLiteral("Tables")}));
+    EXPECT_EQ(tree()->childTexts(SchemaTree::kViews), QStringList{QStringLiteral("broken")});
+    const QTreeWidgetItem *broken = node({QStringLiteral("Views"), QStringLiteral("broken")});
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->childCount(), 1); // its "Triggers" folder, no columns
+    EXPECT_TRUE(tree()->childTexts(SchemaTree::kIndexes).contains(QStringLiteral("sqlite_autoindex_base2_1")));
+    click({QStringLiteral("Indexes"), QStringLiteral("sqlite_autoindex_base2_1")});
+    EXPECT_TRUE(memo().startsWith(QStringLiteral(";")));
+    click({QStringLiteral("Tables"), QStringLiteral("kv")});
+    EXPECT_EQ(grid()->model()->rowCount(), 1);
+    for (const char *name : {"actNewRec", "actEditRec", "actDeleteRec", "actBlob"})
+        EXPECT_FALSE(enabled(name)) << name;
+    click({QStringLiteral("Tables"), QStringLiteral("quote'd")});
+    EXPECT_TRUE(enabled("actNewRec"));
+    click({QStringLiteral("Views"), QStringLiteral("broken")});
+    for (const char *name : {"actNewRec", "actEditRec", "actDeleteRec", "actBlob"})
+        EXPECT_FALSE(enabled(name)) << name;
+}
+
+TEST_F(ManagerWindowTest, the_grid_slides_over_a_large_table_in_bounded_windows)
+{
+    connectTo(makeDatabase(QStringLiteral("big.db3"), QStringLiteral(
+        "CREATE TABLE big (id INTEGER PRIMARY KEY, v TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO big SELECT i, 'v' || i FROM n;")));
+    click({QStringLiteral("Tables"), QStringLiteral("big")});
+    EXPECT_EQ(grid()->model()->rowCount(), TableRowModel::kChunk);
+    run("navLast");
+    EXPECT_EQ(grid()->currentRowId(), 5000);
+    run("navPrior");
+    EXPECT_EQ(grid()->currentRowId(), 4999);
+    run("navFirst");
+    EXPECT_EQ(grid()->currentRowId(), 1);
+    for (int i = 0; i < 4999; ++i)
+        grid()->next();
+    EXPECT_EQ(grid()->currentRowId(), 5000);
+    EXPECT_LE(grid()->model()->rowCount(), TableRowModel::kCapacity);
+    for (int i = 0; i < 2000; ++i)
+        grid()->prior();
+    EXPECT_EQ(grid()->currentRowId(), 3000);
+    EXPECT_EQ(grid()->model()->index(grid()->currentIndex().row(), 1).data().toString(), QStringLiteral("v3000"));
+}
+
+TEST_F(ManagerWindowTest, refresh_keeps_the_selected_node_and_reopens_the_grid)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    click({QStringLiteral("Tables"), QStringLiteral("items"), QStringLiteral("price")});
+    run("actRefresh");
+    EXPECT_EQ(selectedText(), QStringLiteral("price"));
+    EXPECT_EQ(tree()->selectedNode()->parent()->text(0), QStringLiteral("items"));
+    EXPECT_EQ(grid()->model()->rowCount(), 3);
+    EXPECT_TRUE(window->gridDataset()->isOpen());
+}
+
+TEST_F(ManagerWindowTest, name_queries_answer_columns_names_and_tables)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    TTableParams params{QStringLiteral("ITEMS"), {QStringLiteral("old")}};
+    EXPECT_EQ(SendSuiteMessage(HandleOf(window), suite::manager::kCompleteColumns, reinterpret_cast<intptr_t>(&params)), 3);
+    EXPECT_EQ(params.list, (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("price")}));
+    params = {QStringLiteral("nothing"), {}};
+    const intptr_t all = SendSuiteMessage(HandleOf(window), suite::manager::kCompleteColumns, reinterpret_cast<intptr_t>(&params));
+    EXPECT_EQ(all, 75 + 2 + 1 + 2 + 1);
+    EXPECT_EQ(params.list.first(), QStringLiteral("PRAGMA"));
+    EXPECT_EQ(params.list.last(), QStringLiteral("items_by_name"));
+    params = {QString(), {QStringLiteral("kept")}};
+    EXPECT_EQ(SendSuiteMessage(HandleOf(window), suite::manager::kTableNames, reinterpret_cast<intptr_t>(&params)), 3);
+    EXPECT_EQ(params.list, (QStringList{QStringLiteral("kept"), QStringLiteral("empty_one"), QStringLiteral("items")}));
+    params = {QStringLiteral("cheap"), {}};
+    EXPECT_EQ(SendSuiteMessage(HandleOf(window), suite::manager::kTableColumns, reinterpret_cast<intptr_t>(&params)), 0);
+}
+
+TEST_F(ManagerWindowTest, operation_886_fills_the_database_field_and_connect_needs_an_existing_engine)
+{
+    open();
+    auto *driver = window->findChild<QLineEdit *>(QStringLiteral("eDriver"));
+    driver->setText(folder->filePath(QStringLiteral("no-engine.so")));
+    const QByteArray path = folder->filePath(QStringLiteral("x.db3")).toUtf8();
+    EXPECT_EQ(SendSuiteMessage(HandleOf(window), suite::manager::kDatabasePath, reinterpret_cast<intptr_t>(path.constData())),
+              suite::kToolManager);
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("eDatabase"))->text(), QString::fromUtf8(path));
+    EXPECT_FALSE(enabled("actConnect"));
+    driver->setText(EngineLibrary());
+    EXPECT_TRUE(enabled("actConnect"));
+}
+
+TEST_F(ManagerWindowTest, collation_answer_is_the_trimmed_text_or_zero)
+{
+    open();
+    auto *collate = window->findChild<QComboBox *>(QStringLiteral("eCollate"));
+    collate->setEditText(QStringLiteral("  "));
+    EXPECT_EQ(SendSuiteMessage(HandleOf(window), suite::manager::kCollation, 0), 0);
+    collate->setEditText(QStringLiteral(" WIN1252 "));
+    const intptr_t answer = SendSuiteMessage(HandleOf(window), suite::manager::kCollation, 0);
+    ASSERT_NE(answer, 0);
+    EXPECT_STREQ(reinterpret_cast<const char *>(answer), "WIN1252");
+}
+
+TEST_F(ManagerWindowTest, recent_menu_lists_each_database_once_newest_first)
+{
+    const QString first = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE a (x);"));
+    const QString second = makeDatabase(QStringLiteral("b.db3"), QStringLiteral("CREATE TABLE b (x);"));
+    connectTo(first);
+    QThread::msleep(2);
+    connectTo(second);
+    QThread::msleep(2);
+    connectTo(first);
+    auto *history = window->findChild<QMenu *>(QStringLiteral("mHistory"));
+    Q_EMIT history->aboutToShow();
+    QStringList entries;
+    for (const QAction *entry : history->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries, (QStringList{first, second}));
+    history->actions().at(1)->trigger();
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("eDatabase"))->text(), second);
+}
+
+// A window that answers busy while it "rebuilds a table".
+class BusyDesigner final : public SuiteWindow<QWidget> {
+protected:
+    int suiteKind() const override { return suite::kTableDesigner; }
+    intptr_t suiteMessage(int operation, intptr_t) override
+    {
+        return operation == suite::window::kCloseQuery ? suite::kBusyAnswer : 0;
+    }
+};
+
+TEST_F(ManagerWindowTest, closing_is_refused_while_a_designer_rebuilds_a_table)
+{
+    open();
+    {
+        BusyDesigner designer;
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window);
+    }
+    EXPECT_TRUE(window->close());
+    ProcessEvents();
+    EXPECT_FALSE(window);
+}
+
+TEST_F(ManagerWindowTest, import_entries_and_callback_run_sql_and_select_the_new_table)
+{
+    host.importCaptions = {QStringLiteral("MS SQL"), QStringLiteral("MS Access")};
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    const QMenu *menu = window->findChild<QMenu *>(QStringLiteral("mImport"));
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Import table from MS SQL"));
+    EXPECT_TRUE(menu->actions().at(1)->isEnabled());
+    EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("mImportButton"))->actions().size(), 2);
+    EXPECT_EQ(window->importCommand(0, nullptr), 0);
+    EXPECT_EQ(window->importCommand(0, "CREATE TABLE Imported (a)"), 1);
+    EXPECT_EQ(window->importCommand(1, "broken sql"), 0);
+    EXPECT_EQ(ScriptedPrompts().records().back().instruction, QStringLiteral("SQL command error:"));
+    EXPECT_EQ(window->importCommand(2, "IMPORTED"), 0);
+    ProcessEvents();
+    EXPECT_EQ(selectedText(), QStringLiteral("Imported"));
+    EXPECT_EQ(window->gridHint(), QStringLiteral("Imported"));
+}
+
+TEST_F(ManagerWindowTest, no_import_plug_ins_disable_the_import_menu_and_button)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    EXPECT_FALSE(window->findChild<QMenu *>(QStringLiteral("mImport"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QToolButton *>(QStringLiteral("bImport"))->isEnabled());
+}
+
+} // namespace
