@@ -63,7 +63,8 @@ TfInspect::TfInspect()
     layout->addWidget(m_tree);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 768;
-    setGeometry(kLeft, kTop, kWidth, std::max(screenHeight - kHeightMargin, 100));
+    resize(kWidth, std::max(screenHeight - kHeightMargin, 100));
+    move(kLeft, kTop);
     connect(m_tree, &QTreeWidget::itemClicked, this, &TfInspect::onNodeClicked);
 }
 

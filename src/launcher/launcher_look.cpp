@@ -6,17 +6,12 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QToolTip>
 #include <QWidget>
 #include <memory>
-
-// Resources of a static library are registered by hand.
-static void InitLauncherResources()
-{
-    Q_INIT_RESOURCE(launcher);
-}
 
 namespace tessaly {
 namespace {
@@ -176,8 +171,26 @@ QIcon InspectorIcon(int index)
 
 QIcon LauncherIcon()
 {
-    InitLauncherResources();
-    return QIcon(QStringLiteral(":/tessaly/tessaly.svg"));
+    // Drawn like the desktop entry's icon: loading that SVG would pull the
+    // SVG and image-format plug-ins into every start.
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kOutline, 2));
+    p.setBrush(kHighlightColour);
+    p.drawRoundedRect(QRectF(2, 4, 60, 14), 3, 3);
+    p.drawRect(QRectF(14, 30, 36, 24));
+    p.drawEllipse(QRectF(14, 48, 36, 12));
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(15, 30, 34, 24));
+    p.setPen(QPen(kOutline, 2));
+    p.drawLine(QPointF(14, 30), QPointF(14, 54));
+    p.drawLine(QPointF(50, 30), QPointF(50, 54));
+    p.setBrush(kPanelColour);
+    p.drawEllipse(QRectF(14, 24, 36, 12));
+    p.end();
+    return QIcon(picture);
 }
 
 } // namespace tessaly

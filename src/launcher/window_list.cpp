@@ -20,6 +20,12 @@ QString ListCaption(Handle window)
     return WindowText(window).left(kCaptionLimit);
 }
 
+// Menu texts take "&" as a mnemonic mark; captions are shown as they are.
+QString MenuText(QString caption)
+{
+    return caption.replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace
 
 WindowList::WindowList(QMenu *menu) : QObject(menu), m_menu(menu)
@@ -32,7 +38,7 @@ void WindowList::add(Handle window)
 {
     const QString caption = ListCaption(window);
     if (!caption.isEmpty()) {
-        auto *entry = new QAction(caption, m_menu);
+        auto *entry = new QAction(MenuText(caption), m_menu);
         entry->setData(QVariant::fromValue<Handle>(window));
         m_menu->addAction(entry);
     }
@@ -58,7 +64,7 @@ void WindowList::retitle(Handle window)
         return;
     const QString caption = ListCaption(window);
     if (!caption.isEmpty())
-        entry->setText(caption);
+        entry->setText(MenuText(caption));
 }
 
 QAction *WindowList::entryOf(Handle window) const

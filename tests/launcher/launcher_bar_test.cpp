@@ -11,7 +11,11 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -132,13 +136,14 @@ TEST_F(LauncherTest, window_list_follows_windows_announced_retitled_and_closed)
     ASSERT_EQ(list->actions().size(), 1);
     EXPECT_TRUE(list->menuAction()->isEnabled());
 
-    window->setWindowTitle(QStringLiteral("sample.db3 - SQLite3 database manager"));
+    window->setWindowTitle(QStringLiteral("R&D.db3 - SQLite3 database manager"));
     PostSuiteMessage(host, suite::launcher::kWindowRetitled, HandleOf(window.get()));
     untitled->setWindowTitle(QStringLiteral("late caption"));
     PostSuiteMessage(host, suite::launcher::kWindowRetitled, HandleOf(untitled.get()));
     ProcessEvents();
     ASSERT_EQ(list->actions().size(), 1);
-    EXPECT_EQ(list->actions()[0]->text(), QStringLiteral("sample.db3 - SQLite3 database manager"));
+    // The menu shows the caption as it is ("&" is no mnemonic mark).
+    EXPECT_EQ(list->actions()[0]->iconText(), QStringLiteral("R&D.db3 - SQLite3 database manager"));
 
     window->hide();
     list->actions()[0]->trigger();
@@ -239,6 +244,34 @@ TEST_F(LauncherTest, help_opens_the_help_page_with_the_desktop)
     ASSERT_EQ(ScriptedPrompts().records().size(), 1u);
     EXPECT_EQ(ScriptedPrompts().records()[0].kind, QStringLiteral("document"));
     EXPECT_EQ(ScriptedPrompts().records()[0].instruction, m_helpPath);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LauncherTest, about_box_names_the_suite_opens_links_and_closes_with_esc)
+{
+    TfSQLite3Main &bar = createBar(PluginFolder().path());
+    ScriptedPrompts().clear();
+    QString name;
+    bool closedByEsc = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *about = QApplication::activeModalWidget();
+        ASSERT_TRUE(about);
+        name = about->findChild<QLabel *>(QStringLiteral("lName"))->text();
+        QLabel *link = about->findChild<QLabel *>(QStringLiteral("lSqliteHome"));
+        Q_EMIT link->linkActivated(QStringLiteral("https://www.sqlite.org/"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(about, &escape);
+        closedByEsc = !about->isVisible();
+    });
+    Action(&bar, "actAbout")->trigger();
+    EXPECT_EQ(name, QStringLiteral("Tessaly Manager"));
+    EXPECT_TRUE(closedByEsc);
+    ASSERT_EQ(ScriptedPrompts().records().size(), 1u);
+    EXPECT_EQ(ScriptedPrompts().records()[0].instruction, QStringLiteral("https://www.sqlite.org/"));
+    EXPECT_EQ(bar.findChild<QDialog *>(QStringLiteral("TfAbout")), nullptr) << "closing frees the box";
 }
 
 } // namespace

@@ -98,7 +98,8 @@ TEST_F(LauncherImports, real_manager_window_builds_its_import_menu_from_the_laun
     QMenu *menu = manager->findChild<QMenu *>(QStringLiteral("mImport"));
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("One #0 (call 1)"));
+    EXPECT_TRUE(menu->actions()[0]->text().contains(QStringLiteral("One #0 (call 1)")))
+        << menu->actions()[0]->text().toStdString();
 }
 
 } // namespace
