@@ -156,7 +156,7 @@ int TfSQLite3Main::appendImage(const QIcon &image)
     return int(m_images.size()) - 1;
 }
 
-void TfSQLite3Main::bindTool(BoundTool &tool, const QString &fileName, QAction *run)
+void TfSQLite3Main::bindTool(Tdll_item &tool, const QString &fileName, QAction *run)
 {
     tool = BindTool(m_config.folder, fileName);
     run->setVisible(tool.available());

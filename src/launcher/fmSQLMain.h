@@ -21,6 +21,9 @@ namespace tessaly {
 class TfInspect;
 class WindowList;
 
+// One bound tool plug-in (manager or architect) as the bar keeps it.
+using Tdll_item = BoundTool;
+
 // The launcher bar across the top of the screen: binds the tool plug-ins,
 // discovers the import plug-ins, keeps the window list and the last used
 // tool, owns the forms inspector and receives the launcher-side suite
@@ -34,8 +37,8 @@ public:
 
     TfInspect *inspector() const { return m_inspector.get(); }
     WindowList *windowList() const { return m_windowList; }
-    const BoundTool &manager() const { return m_manager; }
-    const BoundTool &architect() const { return m_architect; }
+    const Tdll_item &manager() const { return m_manager; }
+    const Tdll_item &architect() const { return m_architect; }
     const ImportItemList &imports() const { return m_imports; }
     int32_t lastTool() const { return m_lastTool; }
     Handle applicationWindow() const { return HandleOf(m_applicationWindow.get()); }
@@ -60,19 +63,19 @@ private:
     void createMenu();
     void createToolBar();
     void placeOnScreen();
-    void bindTool(BoundTool &tool, const QString &fileName, QAction *run);
+    void bindTool(Tdll_item &tool, const QString &fileName, QAction *run);
     int appendImage(const QIcon &image);
 
     intptr_t suiteOperation(int operation, intptr_t argument);
     void openDatabase(const char *path);
-    void runTool(const BoundTool &tool);
+    void runTool(const Tdll_item &tool);
     void firstActivation();
     void destroyToolWindows();
 
     LauncherConfig m_config;
     ErrorLog m_log;
-    BoundTool m_manager;
-    BoundTool m_architect;
+    Tdll_item m_manager;
+    Tdll_item m_architect;
     ImportItemList m_imports;
     int32_t m_lastTool;
     bool m_started = false;

@@ -111,7 +111,7 @@ void TfSQLite3Main::openDatabase(const char *path)
     SendSuiteMessage(window, suite::manager::kDatabasePath, reinterpret_cast<intptr_t>(copy.constData()));
 }
 
-void TfSQLite3Main::runTool(const BoundTool &tool)
+void TfSQLite3Main::runTool(const Tdll_item &tool)
 {
     if (tool.available())
         tool.openWindow(applicationWindow(), HandleOf(this), tool.toolCode);
