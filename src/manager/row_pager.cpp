@@ -33,6 +33,7 @@ std::vector<SqliteRow> RowPager::walkBackward(int n)
 
 std::vector<SqliteRow> RowPager::head(int n)
 {
+    m_table->setPageSize(n);
     if (!keyed())
         return m_table->rows(0, n);
     m_table->first();
@@ -47,6 +48,7 @@ std::vector<SqliteRow> RowPager::head(int n)
 
 std::vector<SqliteRow> RowPager::tail(int n)
 {
+    m_table->setPageSize(n);
     if (!keyed()) {
         const int64_t count = m_table->recordCount();
         return m_table->rows(std::max<int64_t>(0, count - n), n);
@@ -65,6 +67,8 @@ std::vector<SqliteRow> RowPager::after(const SqliteRow &row, int64_t position, i
 {
     if (!keyed())
         return m_table->rows(position + 1, n);
+    // One read: the row found again and the n rows after it.
+    m_table->setPageSize(n + 1);
     if (!m_table->locate(row.rowid))
         return {};
     return walkForward(n);
@@ -76,6 +80,7 @@ std::vector<SqliteRow> RowPager::before(const SqliteRow &row, int64_t position, 
         const int64_t first = std::max<int64_t>(0, position - n);
         return m_table->rows(first, int(position - first));
     }
+    m_table->setPageSize(n + 1);
     if (!m_table->locate(row.rowid))
         return {};
     return walkBackward(n);
@@ -84,6 +89,7 @@ std::vector<SqliteRow> RowPager::before(const SqliteRow &row, int64_t position, 
 std::vector<SqliteRow> RowPager::around(int64_t rowid, int n, int *index)
 {
     *index = 0;
+    m_table->setPageSize(n + 1);
     if (!keyed() || !m_table->locate(rowid))
         return head(2 * n + 1);
     const SqliteRow centre = *m_table->currentRow();

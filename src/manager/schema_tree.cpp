@@ -57,7 +57,8 @@ public:
 
 QTreeWidgetItem *Folder(const QString &text, int icon)
 {
-    auto *folder = new QTreeWidgetItem(QStringList{text});
+    auto *folder = new QTreeWidgetItem;
+    folder->setText(0, text);
     folder->setIcon(0, ObjectIcon(icon));
     return folder;
 }
@@ -70,16 +71,15 @@ SchemaNode *ObjectNode(const TMetaItem &item, int icon)
 }
 
 // The columns of a table or view as child nodes whose items stand for it.
-void AddColumns(QTreeWidgetItem *objectNode, TMetaItem *parent, SqliteQuery &columns, bool keyIcons)
+void AddColumns(SchemaNode *objectNode, SqliteQuery &columns, bool keyIcons)
 {
     const int name = columns.fieldIndex(QStringLiteral("name"));
     const int pk = columns.fieldIndex(QStringLiteral("pk"));
+    TMetaItem *item = objectNode->columnItem();
     QList<QTreeWidgetItem *> nodes;
     for (; !columns.eof(); columns.next()) {
-        auto item = std::make_unique<TMetaItem>();
-        item->SetParent(parent);
         const bool key = keyIcons && pk >= 0 && columns.value(pk).integer != 0;
-        nodes << new SchemaNode(columns.text(name), key ? 11 : 4, std::move(item));
+        nodes << new SchemaNode(columns.text(name), key ? 11 : 4, item);
     }
     objectNode->addChildren(nodes);
 }
@@ -110,9 +110,26 @@ std::vector<const TMetaItem *> ByName(std::vector<const TMetaItem *> items)
 } // namespace
 
 SchemaNode::SchemaNode(const QString &text, int icon, std::unique_ptr<TMetaItem> item)
-    : QTreeWidgetItem(QStringList{text}, kType), m_item(std::move(item))
+    : QTreeWidgetItem(kType), m_item(item.get()), m_owned(std::move(item))
 {
+    setText(0, text);
     setIcon(0, ObjectIcon(icon));
+}
+
+SchemaNode::SchemaNode(const QString &text, int icon, TMetaItem *columnItem)
+    : QTreeWidgetItem(kType), m_item(columnItem)
+{
+    setText(0, text);
+    setIcon(0, ObjectIcon(icon));
+}
+
+TMetaItem *SchemaNode::columnItem()
+{
+    if (!m_columnItem) {
+        m_columnItem = std::make_unique<TMetaItem>();
+        m_columnItem->SetParent(m_item);
+    }
+    return m_columnItem.get();
 }
 
 SchemaTree::SchemaTree(QWidget *parent) : QTreeWidget(parent)
@@ -181,7 +198,7 @@ void SchemaTree::build(TdmCore &dm, SqliteConnection *conn, QStringList *tableNa
             if (table && tableNames)
                 tableNames->append(item.Name);
             if (auto columns = dm.ReadTableInfo(conn, item.Name, !table); columns->isOpen())
-                AddColumns(node, node->item(), *columns, table);
+                AddColumns(node, *columns, table);
             QTreeWidgetItem *triggers = Folder(QStringLiteral("Triggers"), 5);
             for (const TMetaItem *trigger : ByName(own.triggers))
                 triggers->addChild(ObjectNode(*trigger, 1));

@@ -11,17 +11,23 @@ namespace tessaly {
 class SqliteConnection;
 class TdmCore;
 
-// A node of the schema tree that stands for a catalog object or a column;
-// it owns its item.
+// A node of the schema tree that stands for a catalog object or a column.
+// An object node owns its item and the one column item that all its column
+// nodes carry (a column item holds nothing but its parent).
 class SchemaNode final : public QTreeWidgetItem {
 public:
     static constexpr int kType = QTreeWidgetItem::UserType + 1;
 
     SchemaNode(const QString &text, int icon, std::unique_ptr<TMetaItem> item);
-    TMetaItem *item() const { return m_item.get(); }
+    // A column node carrying its object node's column item.
+    SchemaNode(const QString &text, int icon, TMetaItem *columnItem);
+    TMetaItem *item() const { return m_item; }
+    TMetaItem *columnItem();
 
 private:
-    std::unique_ptr<TMetaItem> m_item;
+    TMetaItem *m_item;
+    std::unique_ptr<TMetaItem> m_owned;
+    std::unique_ptr<TMetaItem> m_columnItem;
 };
 
 // The manager's schema tree: four roots "Tables", "Views", "Triggers",

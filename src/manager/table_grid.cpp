@@ -26,14 +26,13 @@ QString CellText(const SqliteField &field, const SqlValue &value)
 
 TableRowModel::TableRowModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void TableRowModel::setDataset(SqliteTable *dataset)
+void TableRowModel::setDataset(SqliteTable *dataset, int screenRows)
 {
     m_dataset = dataset;
     m_pager.reset();
     if (dataset && dataset->isOpen()) {
-        dataset->setPageSize(kChunk);
         m_pager.emplace(dataset);
-        showHead();
+        showHead(screenRows);
         return;
     }
     reset({}, 0);
@@ -146,25 +145,25 @@ int TableRowModel::extendUp(int *dropped)
     return int(rows.size());
 }
 
-void TableRowModel::showHead()
+void TableRowModel::showHead(int rows)
 {
     if (!m_pager)
         return;
-    reset(m_pager->head(kChunk), 0);
+    reset(m_pager->head(rows), 0);
     m_atStart = true;
-    m_atEnd = int(m_rows.size()) < kChunk;
+    m_atEnd = int(m_rows.size()) < rows;
 }
 
-void TableRowModel::showTail()
+void TableRowModel::showTail(int rows)
 {
     if (!m_pager)
         return;
     std::optional<int64_t> first;
     if (!m_pager->keyed())
-        first = std::max<int64_t>(0, m_dataset->recordCount() - kChunk);
-    reset(m_pager->tail(kChunk), first);
+        first = std::max<int64_t>(0, m_dataset->recordCount() - rows);
+    reset(m_pager->tail(rows), first);
     m_atEnd = true;
-    m_atStart = int(m_rows.size()) < kChunk;
+    m_atStart = int(m_rows.size()) < rows;
 }
 
 int TableRowModel::showAround(int64_t rowid)
@@ -216,9 +215,14 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowMo
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::slideIfNeeded);
 }
 
+int DataGrid::screenRows() const
+{
+    return viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 2;
+}
+
 void DataGrid::setDataset(SqliteTable *dataset)
 {
-    m_model->setDataset(dataset);
+    m_model->setDataset(dataset, screenRows());
     if (m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(0, 0));
 }
@@ -254,8 +258,8 @@ void DataGrid::slideIfNeeded()
         return;
     m_sliding = true;
     QScrollBar *bar = verticalScrollBar();
-    const int visible = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
-    const int margin = visible + 2;
+    const int visible = screenRows();
+    const int margin = visible;
     int dropped = 0;
     if (bar->value() + visible + margin >= m_model->rowCount() && !m_model->atEnd()) {
         m_model->extendDown(&dropped);
@@ -282,14 +286,14 @@ void DataGrid::moveTo(int row)
 void DataGrid::first()
 {
     if (!m_model->atStart())
-        m_model->showHead();
+        m_model->showHead(screenRows());
     moveTo(0);
 }
 
 void DataGrid::last()
 {
     if (!m_model->atEnd())
-        m_model->showTail();
+        m_model->showTail(screenRows());
     moveTo(m_model->rowCount() - 1);
 }
 

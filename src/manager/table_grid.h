@@ -21,8 +21,9 @@ public:
 
     explicit TableRowModel(QObject *parent);
 
-    // The dataset to show (nullptr: none); the caller keeps it alive.
-    void setDataset(SqliteTable *dataset);
+    // The dataset to show (nullptr: none); the caller keeps it alive. The
+    // first read takes only the rows a screen shows.
+    void setDataset(SqliteTable *dataset, int screenRows = kChunk);
     SqliteTable *dataset() const { return m_dataset; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -36,8 +37,8 @@ public:
     // at the other end go to *dropped).
     int extendDown(int *dropped);
     int extendUp(int *dropped);
-    void showHead();
-    void showTail();
+    void showHead(int rows = kChunk);
+    void showTail(int rows = kChunk);
     // Reloads the rows around that rowid; answers the row of it in the window.
     int showAround(int64_t rowid);
     // The rowid of a window row, -1 when it has none (views, tables without rowid).
@@ -72,6 +73,9 @@ public:
     // Column widths by the fields' names and sizes; then the given column
     // (when above 0) becomes current and the grid takes the focus.
     void fitColumns(int currentColumn);
+
+    // The rows the grid shows at once, and two more.
+    int screenRows() const;
 
     void first();
     void prior();

@@ -354,7 +354,9 @@ TEST_F(ManagerWindowTest, the_grid_slides_over_a_large_table_in_bounded_windows)
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
         "INSERT INTO big SELECT i, 'v' || i FROM n;")));
     click({QStringLiteral("Tables"), QStringLiteral("big")});
-    EXPECT_EQ(grid()->model()->rowCount(), TableRowModel::kChunk);
+    // The first read takes a screen of rows, not the table.
+    EXPECT_GT(grid()->model()->rowCount(), 0);
+    EXPECT_LT(grid()->model()->rowCount(), TableRowModel::kChunk);
     run("navLast");
     EXPECT_EQ(grid()->currentRowId(), 5000);
     run("navPrior");

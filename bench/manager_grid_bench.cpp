@@ -1,0 +1,124 @@
+// A table of 10,000,000 rows in the manager window: selecting it in the tree
+// until the grid shows its first screen, against the C API opening the
+// database and reading that screen; jumping to the last row, against a keyset
+// read of the last screen; and the memory the process grows by while the
+// grid scrolls through the whole table.
+#include "dm_sql3.h"
+#include "manager_bench_support.h"
+#include "schema_tree.h"
+#include "table_grid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScrollBar>
+#include <cstdio>
+
+using namespace tessaly;
+using namespace tessaly::bench;
+
+namespace {
+
+constexpr int kRounds = 9;
+constexpr double kFillLimit = 2.0;
+constexpr double kLastLimit = 2.0;
+constexpr double kMemoryLimitMB = 64.0;
+
+const QString kScript = QStringLiteral(
+    "CREATE TABLE big (id INTEGER PRIMARY KEY, name VARCHAR(30), qty INTEGER, price REAL);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000) "
+    "INSERT INTO big SELECT i, 'item ' || i, i % 1000, i * 0.25 FROM n;");
+
+double FirstScreenThroughCApi(const QString &path, int rows)
+{
+    return MillisecondsOf([&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "select rowid, * from big where rowid >= ?1 order by rowid limit ?2", -1, &statement,
+                           nullptr);
+        sqlite3_bind_int64(statement, 1, INT64_MIN);
+        sqlite3_bind_int(statement, 2, rows);
+        ReadAll(statement);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    });
+}
+
+double LastScreenThroughCApi(sqlite3 *db, int rows)
+{
+    return MillisecondsOf([&] {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "select rowid, * from big where rowid <= ?1 order by rowid desc limit ?2", -1,
+                           &statement, nullptr);
+        sqlite3_bind_int64(statement, 1, INT64_MAX);
+        sqlite3_bind_int(statement, 2, rows);
+        ReadAll(statement);
+        sqlite3_finalize(statement);
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    DataModuleLifetime lifetime;
+    const QString path = CachedDatabase(QStringLiteral("tessaly_bench_10m_rows.db3"), kScript);
+    TfSQL3Window *window = ConnectedWindow(path);
+    auto *tree = window->findChild<SchemaTree *>(QStringLiteral("tree"));
+    auto *grid = window->findChild<DataGrid *>(QStringLiteral("grid"));
+    QTreeWidgetItem *table = tree->childNamed(SchemaTree::kTables, QStringLiteral("big"));
+    QAction *last = window->findChild<QAction *>(QStringLiteral("navLast"));
+    const int screen = grid->screenRows();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+
+    std::vector<double> fill, fillBase, jump, jumpBase;
+    for (int round = 0; round < kRounds; ++round) {
+        fillBase.push_back(FirstScreenThroughCApi(path, screen));
+        fill.push_back(MillisecondsOf([&] {
+            tree->selectNode(table);
+            Q_EMIT tree->itemClicked(table, 0);
+            QCoreApplication::processEvents();
+        }));
+        jumpBase.push_back(LastScreenThroughCApi(db, screen));
+        jump.push_back(MillisecondsOf([&] {
+            last->trigger();
+            QCoreApplication::processEvents();
+        }));
+    }
+    if (grid->currentRowId() != 10000000) {
+        std::printf("manager_grid_last: the last row is not shown FAIL\n");
+        return 1;
+    }
+    std::fprintf(stderr, "screen of %d rows\n", screen);
+    int status = Report("manager_grid_fill", Median(fill), Median(fillBase), kFillLimit,
+                        "C API open and first screen");
+    status |= Report("manager_grid_last", Median(jump), Median(jumpBase), kLastLimit, "C API keyset read of the last screen");
+
+    // Scroll through the whole table from the top.
+    grid->first();
+    QCoreApplication::processEvents();
+    const double before = ResidentMB();
+    QScrollBar *bar = grid->verticalScrollBar();
+    int64_t steps = 0;
+    const double scrolling = MillisecondsOf([&] {
+        while (!(grid->rows()->atEnd() && bar->value() == bar->maximum())) {
+            bar->setValue(bar->maximum());
+            if (++steps % 256 == 0)
+                QCoreApplication::processEvents();
+        }
+    });
+    QCoreApplication::processEvents();
+    const double growth = ResidentMB() - before;
+    const int64_t lastRow = grid->rows()->rowIdAt(grid->rows()->rowCount() - 1);
+    std::fprintf(stderr, "manager_grid_scroll: %lld slides in %.0f ms, last rowid %lld\n", (long long)steps, scrolling,
+                 (long long)lastRow);
+    const bool memoryOk = growth <= kMemoryLimitMB && lastRow == 10000000;
+    std::printf("manager_grid_memory: growth %.1f MB (limit %.0f MB) %s\n", growth, kMemoryLimitMB,
+                memoryOk ? "ok" : "FAIL");
+    sqlite3_close(db);
+    delete window;
+    return status | (memoryOk ? 0 : 1);
+}

@@ -1,0 +1,8 @@
+# The manager window: schema tree build and the data grid over a large table,
+# each against the same work done straight through the SQLite C API.
+find_package(SQLite3 REQUIRED)
+foreach(bench manager_tree_bench manager_grid_bench)
+  tessaly_add_bench(${bench} ${CMAKE_CURRENT_LIST_DIR}/${bench}.cpp ${CMAKE_CURRENT_LIST_DIR}/manager_bench_support.cpp)
+  target_link_libraries(${bench} PRIVATE sqlmgr_window SQLite::SQLite3)
+  target_compile_definitions(${bench} PRIVATE TESSALY_BIN_DIR="${TESSALY_BIN_DIR}")
+endforeach()
