@@ -15,11 +15,13 @@
 #undef signals
 #undef slots
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +34,13 @@ constexpr int kToolbarHeight = 26;
 constexpr int kResultPanelHeight = 158;
 constexpr int kNamedResultMemoHeight = 48;
 const QColor kCurrentLineColour(136, 174, 228); // 14986888
+
+// The horizontal scroll bar shows only when a line is wider than the view.
+void TrackLineWidth(QsciScintilla *editor)
+{
+    editor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1L);
+    editor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1L);
+}
 
 QString CaptionFor(const QString &objectName)
 {
@@ -49,10 +58,10 @@ QAction *MakeAction(QObject *parent, const char *name, const QString &text, cons
 
 // A window's own entry for a shared action of the data module: it looks like
 // the shared one and triggers it, and can be hidden in this window alone.
-QAction *ProxyFor(QAction *shared, QObject *parent, const char *name, const QString &text, const QString &icon)
+QAction *ProxyFor(QAction *shared, QObject *parent, const char *name, const QString &text, QStyle::StandardPixmap icon)
 {
     auto *proxy = MakeAction(parent, name, text, text + QLatin1Char('.'));
-    proxy->setIcon(QIcon::fromTheme(icon));
+    proxy->setIcon(QApplication::style()->standardIcon(icon));
     if (!shared)
         return proxy;
     auto mirror = [proxy, shared] {
@@ -132,9 +141,9 @@ void TfSQL3Window2::buildActions()
     connect(m_actMenu, &QAction::triggered, this, &TfSQL3Window2::onMenu);
 
     m_actLoadSQL = ProxyFor(sqlw::CommonLoadAction(), this, "actLoadSQL", QStringLiteral("Open sql command"),
-                            QStringLiteral("document-open"));
+                            QStyle::SP_DialogOpenButton);
     m_actSaveSQL = ProxyFor(sqlw::CommonSaveAction(), this, "actSaveSQL", QStringLiteral("Save sql command"),
-                            QStringLiteral("document-save"));
+                            QStyle::SP_DialogSaveButton);
 
     m_actClose = MakeAction(this, "actClose", QStringLiteral("Close"), QStringLiteral("Close."));
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
@@ -192,6 +201,7 @@ void TfSQL3Window2::buildEditor()
     m_editor->setUtf8(true);
     m_editor->setMarginWidth(0, 0);
     m_editor->setMarginWidth(1, 0);
+    TrackLineWidth(m_editor);
     QsciLexer *lexer = sqlw::SqlSyntax();
     if (!lexer) {
         auto *own = new QsciLexerSQL(m_editor);
@@ -242,6 +252,7 @@ void TfSQL3Window2::buildResultPanel()
     m_result->setReadOnly(true);
     m_result->setMarginWidth(0, 0);
     m_result->setMarginWidth(1, 0);
+    TrackLineWidth(m_result);
     m_result->setCaretLineVisible(true);
     m_result->setCaretLineBackgroundColor(kCurrentLineColour);
     m_result->setWrapMode(QsciScintilla::WrapNone);
