@@ -90,11 +90,23 @@ TEST_F(ConnectionTest, values_keep_their_storage_class_and_full_value_whatever_t
     EXPECT_EQ(query.value(0).integer, 9007199254740993LL);
     EXPECT_EQ(query.value(0).text(), QStringLiteral("9007199254740993"));
     EXPECT_EQ(query.value(1).real, 0.30000000000000004);
-    EXPECT_EQ(query.value(1).bytes.toDouble(), 0.30000000000000004);
+    EXPECT_EQ(query.value(1).textBytes(), QByteArray("0.30000000000000004"));
     EXPECT_EQ(query.text(2), QStringLiteral("longer than three"));
     EXPECT_EQ(query.value(3).bytes, QByteArray("\x00\xff", 2));
     EXPECT_EQ(query.value(4).type, SqlValue::Blob);
     EXPECT_TRUE(query.value(4).bytes.isEmpty());
+}
+
+TEST_F(ConnectionTest, reals_read_as_sqlite_writes_them_unless_that_loses_digits)
+{
+    for (const double x : {1.5, 2.0, 1e300, 1e-5, 123456789012345.0, 0.1, -3.25, 1e15, 100.0, 1e-300}) {
+        SqliteStatement sqlite = conn.prepare(QStringLiteral("select cast(?1 as text)"));
+        sqlite.bindReal(1, x);
+        ASSERT_TRUE(sqlite.step());
+        EXPECT_EQ(SqlValue::fromReal(x).textBytes(), sqlite.columnBytes(0)) << x;
+    }
+    EXPECT_EQ(SqlValue::fromReal(0.30000000000000004).textBytes(), QByteArray("0.30000000000000004"));
+    EXPECT_EQ(SqlValue::fromReal(1.0 / 3).textBytes().toDouble(), 1.0 / 3);
 }
 
 TEST_F(ConnectionTest, user_named_collation_orders_by_the_locale_and_totally)

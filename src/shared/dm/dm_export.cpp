@@ -6,6 +6,7 @@
 #include "sql_names.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -32,6 +33,14 @@ QString InsertValueText(const SqlValue &value)
 SqliteStatement StreamRows(SqliteConnection *conn, const SqliteTable &table)
 {
     return conn->prepare(QStringLiteral("select * from %1").arg(QuoteIdentifier(table.tableName())));
+}
+
+// True when SQLite's text of a real reads back as the same number.
+bool ReadsBack(const QByteArray &text, double value)
+{
+    double back = 0;
+    const auto result = std::from_chars(text.constData(), text.constData() + text.size(), back);
+    return result.ec == std::errc() && back == value;
 }
 
 void AppendCsvValue(QByteArray &out, const char *data, qsizetype size, char delimiter)
@@ -193,8 +202,9 @@ bool TdmCore::ExportCSV(SqliteConnection *conn, QChar delimiter, const QString &
         const int columns = d->fieldCount();
         while (rowsOf.step()) {
             for (int i = 0; i < columns; ++i) {
-                const QByteArray text = rowsOf.columnType(i) == SQLITE_FLOAT ? rowsOf.columnValue(i).bytes
-                                                                             : rowsOf.columnBytes(i);
+                QByteArray text = rowsOf.columnBytes(i);
+                if (rowsOf.columnType(i) == SQLITE_FLOAT && !ReadsBack(text, rowsOf.columnReal(i)))
+                    text = SqlValue::RealText(rowsOf.columnReal(i));
                 AppendCsvValue(out, text.constData(), text.size(), separator);
             }
             out.append("\r\n", 2);

@@ -19,6 +19,12 @@ public:
     {
         m_foreignKeys = conn.scalar(QStringLiteral("pragma foreign_keys"));
         m_legacyAlter = conn.scalar(QStringLiteral("pragma legacy_alter_table"));
+        m_cacheSize = conn.scalar(QStringLiteral("pragma cache_size"));
+        m_tempStore = conn.scalar(QStringLiteral("pragma temp_store"));
+        // Room for the index sorts and the pages of the copy, so the rebuild
+        // neither spills to temporary files nor syncs the journal midway.
+        conn.execute(QStringLiteral("pragma cache_size = -131072"));
+        conn.execute(QStringLiteral("pragma temp_store = memory"));
         conn.execute(QStringLiteral("pragma foreign_keys = off"));
         conn.execute(QStringLiteral("pragma legacy_alter_table = on"));
         m_nested = conn.inTransaction();
@@ -31,6 +37,8 @@ public:
             finish(false);
             m_conn.execute(QStringLiteral("pragma legacy_alter_table = %1").arg(m_legacyAlter));
             m_conn.execute(QStringLiteral("pragma foreign_keys = %1").arg(m_foreignKeys));
+            m_conn.execute(QStringLiteral("pragma cache_size = %1").arg(m_cacheSize));
+            m_conn.execute(QStringLiteral("pragma temp_store = %1").arg(m_tempStore));
         } catch (const SqliteError &) {
         }
     }
@@ -57,6 +65,8 @@ private:
     SqliteConnection &m_conn;
     int64_t m_foreignKeys = 0;
     int64_t m_legacyAlter = 0;
+    int64_t m_cacheSize = 0;
+    int64_t m_tempStore = 0;
     bool m_nested = false;
     bool m_active = false;
 };

@@ -40,7 +40,7 @@ void ExportFile::flush()
         return;
     if (m_file.write(m_buffer) != m_buffer.size())
         throw SqliteError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps the capacity
 }
 
 void ExportFile::commit()

@@ -73,7 +73,8 @@ void SqliteConnection::open()
         throw SqliteError(QStringLiteral("No database file given"));
     if (QFileInfo(m_database).isDir())
         throw SqliteError(QStringLiteral("unable to open database file: %1 is a folder").arg(m_database));
-    int flags = SQLITE_OPEN_READWRITE | (m_mustExist ? 0 : SQLITE_OPEN_CREATE);
+    // One thread uses a connection: no per-call locking.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (m_mustExist ? 0 : SQLITE_OPEN_CREATE);
     sqlite3 *db = nullptr;
     const int rc = engine->sqlite3_open_v2(QFile::encodeName(m_database).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -33,9 +33,17 @@ public:
 
     virtual void first() = 0;
     virtual void next() = 0;
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
-    bool isEmpty() const { return !m_open || (m_eof && m_bof); }
+    bool eof() const
+    {
+        settle();
+        return m_eof;
+    }
+    bool bof() const
+    {
+        settle();
+        return m_bof;
+    }
+    bool isEmpty() const { return !m_open || (eof() && bof()); }
 
     const std::vector<SqliteField> &fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
@@ -48,12 +56,14 @@ public:
 
 protected:
     SqliteDataset() = default;
+    // Reads what an open dataset put off until it is asked for.
+    virtual void settle() const {}
 
     SqliteConnection *m_connection = nullptr;
     bool m_typed = true;
     bool m_open = false;
-    bool m_eof = true;
-    bool m_bof = true;
+    mutable bool m_eof = true;
+    mutable bool m_bof = true;
     std::vector<SqliteField> m_fields;
 };
 

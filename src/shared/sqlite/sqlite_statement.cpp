@@ -2,8 +2,9 @@
 
 #include "sqlite/sqlite_engine.h"
 
-#include <QLocale>
 #include <cstdlib>
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace tessaly {
@@ -191,6 +192,12 @@ QByteArray SqliteStatement::columnBytes(int column) const
 SqlValue SqliteStatement::columnValue(int column) const
 {
     SqlValue value;
+    readValue(column, value);
+    return value;
+}
+
+void SqliteStatement::readValue(int column, SqlValue &value) const
+{
     switch (columnType(column)) {
     case SQLITE_INTEGER:
         value.type = SqlValue::Integer;
@@ -201,25 +208,39 @@ SqlValue SqliteStatement::columnValue(int column) const
         value.type = SqlValue::Float;
         value.real = columnReal(column);
         break;
-    case SQLITE_TEXT: value.type = SqlValue::Text; break;
+    case SQLITE_TEXT: {
+        value.type = SqlValue::Text;
+        const auto *text = reinterpret_cast<const char *>(m_engine->sqlite3_column_text(m_stmt, column));
+        value.bytes = QByteArray(text, text ? m_engine->sqlite3_column_bytes(m_stmt, column) : 0);
+        break;
+    }
     case SQLITE_BLOB: {
         value.type = SqlValue::Blob;
         const auto *data = static_cast<const char *>(m_engine->sqlite3_column_blob(m_stmt, column));
-        value.bytes = QByteArray(data, m_engine->sqlite3_column_bytes(m_stmt, column));
-        return value;
+        const int size = m_engine->sqlite3_column_bytes(m_stmt, column);
+        value.bytes = size > 0 ? QByteArray(data, size) : QByteArray();
+        break;
     }
-    default: return value;
+    default: value.type = SqlValue::Null; break;
     }
-    const QByteArray text = columnBytes(column);
-    value.bytes = QByteArray(text.constData(), text.size());
-    // SQLite writes reals with 15 digits; when that does not read back as the
-    // same number, the shortest text that does is kept instead.
-    if (value.type == SqlValue::Float && value.bytes.toDouble() != value.real) {
-        value.bytes = QByteArray::number(value.real, 'g', QLocale::FloatingPointShortest);
-        if (!value.bytes.contains('.') && !value.bytes.contains('e') && !value.bytes.contains('n'))
-            value.bytes += ".0";
+}
+
+QByteArray SqlValue::RealText(double value)
+{
+    if (std::isinf(value))
+        return value > 0 ? QByteArrayLiteral("Inf") : QByteArrayLiteral("-Inf");
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    double back = 0;
+    std::from_chars(buffer, written, back);
+    if (back != value)
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general).ptr;
+    QByteArray text(buffer, written - buffer);
+    if (!text.contains('.')) {
+        const qsizetype exponent = text.indexOf('e');
+        text.insert(exponent < 0 ? text.size() : exponent, ".0");
     }
-    return value;
+    return text;
 }
 
 } // namespace tessaly

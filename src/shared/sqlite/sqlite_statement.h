@@ -56,6 +56,8 @@ public:
     // SQLite's own text of the column (also for numbers and BLOBs), not copied.
     QByteArray columnBytes(int column) const;
     SqlValue columnValue(int column) const;
+    // The same into an existing value, reusing its storage.
+    void readValue(int column, SqlValue &value) const;
 
 private:
     [[noreturn]] void fail(int rc) const;

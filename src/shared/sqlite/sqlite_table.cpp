@@ -27,7 +27,19 @@ void SqliteTable::open()
         throw SqliteError(QStringLiteral("Database is not open"));
     describe();
     m_open = true;
-    first();
+    m_firstPending = true; // a caller going to the last row never reads the first
+}
+
+void SqliteTable::settle() const
+{
+    if (!m_firstPending)
+        return;
+    m_firstPending = false;
+    m_page = m_readOnly ? positional(0, m_pageSize, false) : pageFrom(std::numeric_limits<int64_t>::min(), true);
+    m_position = 0;
+    m_pagePosition = 0;
+    m_bof = true;
+    m_eof = m_page.empty();
 }
 
 void SqliteTable::close()
@@ -41,17 +53,22 @@ void SqliteTable::close()
     m_pagePosition = 0;
     m_count.reset();
     m_marks.clear();
+    m_firstPending = false;
     m_open = false;
     m_eof = m_bof = true;
 }
 
 void SqliteTable::describe()
 {
-    SqliteStatement kind = m_connection->prepare(
-        QStringLiteral("select type from sqlite_master where name = ?1 collate nocase "
-                       "union all select type from sqlite_temp_master where name = ?1 collate nocase"));
+    SqliteStatement kind = m_connection->prepare(QByteArrayLiteral("select type from sqlite_master where name = ?1 collate nocase"));
     kind.bindText(1, m_tableName.toUtf8());
-    const bool isView = kind.step() && kind.columnBytes(0) == "view";
+    bool found = kind.step();
+    bool isView = found && kind.columnBytes(0) == "view";
+    if (!found) {
+        kind = m_connection->prepare(QByteArrayLiteral("select type from sqlite_temp_master where name = ?1 collate nocase"));
+        kind.bindText(1, m_tableName.toUtf8());
+        isView = kind.step() && kind.columnBytes(0) == "view";
+    }
     m_readOnly = true;
     m_rowIdName.clear();
     if (!isView) {
@@ -86,32 +103,30 @@ bool SqliteTable::prepareKeyed(const QString &alias)
         fields.push_back(FieldFromDeclType(name, forward.columnDeclType(i), m_typed));
     }
     m_forward = std::move(forward);
-    m_backward = m_connection->prepare(
-        QStringLiteral("select %1, * from %2 where %1 <= ?1 order by %1 desc limit ?2").arg(alias, table));
     m_fields = std::move(fields);
     m_rowIdName = alias;
     m_readOnly = false;
     return true;
 }
 
-std::vector<SqliteRow> SqliteTable::readRows(SqliteStatement &statement, bool withRowId) const
+std::vector<SqliteRow> SqliteTable::readRows(SqliteStatement &statement, bool withRowId)
 {
     std::vector<SqliteRow> rows;
+    rows.reserve(64);
     const int skip = withRowId ? 1 : 0;
     const int columns = statement.columnCount();
     while (statement.step()) {
-        SqliteRow row;
+        SqliteRow &row = rows.emplace_back();
         row.rowid = withRowId ? statement.columnInteger(0) : -1;
-        row.values.reserve(size_t(columns - skip));
+        row.values.resize(size_t(columns - skip));
         for (int i = skip; i < columns; ++i)
-            row.values.push_back(statement.columnValue(i));
-        rows.push_back(std::move(row));
+            statement.readValue(i, row.values[size_t(i - skip)]);
     }
     statement.reset();
     return rows;
 }
 
-std::vector<SqliteRow> SqliteTable::pageFrom(int64_t rowid, bool inclusive)
+std::vector<SqliteRow> SqliteTable::pageFrom(int64_t rowid, bool inclusive) const
 {
     if (!inclusive && rowid == kMaxRowId)
         return {};
@@ -122,6 +137,9 @@ std::vector<SqliteRow> SqliteTable::pageFrom(int64_t rowid, bool inclusive)
 
 std::vector<SqliteRow> SqliteTable::pageBefore(int64_t rowid)
 {
+    if (!m_backward.isValid())
+        m_backward = m_connection->prepare(QStringLiteral("select %1, * from %2 where %1 <= ?1 order by %1 desc limit ?2")
+                                               .arg(m_rowIdName, QuoteIdentifier(m_tableName)));
     m_backward.bindInteger(1, rowid);
     m_backward.bindInteger(2, m_pageSize);
     std::vector<SqliteRow> rows = readRows(m_backward, true);
@@ -129,7 +147,7 @@ std::vector<SqliteRow> SqliteTable::pageBefore(int64_t rowid)
     return rows;
 }
 
-std::vector<SqliteRow> SqliteTable::positional(int64_t offset, int count, bool fromEnd)
+std::vector<SqliteRow> SqliteTable::positional(int64_t offset, int count, bool fromEnd) const
 {
     if (count <= 0)
         return {};
@@ -162,6 +180,7 @@ void SqliteTable::first()
 {
     if (!m_open)
         return;
+    m_firstPending = false;
     setPage(m_readOnly ? positional(0, m_pageSize, false) : pageFrom(kMinRowId, true), 0);
     m_pagePosition = 0;
     m_bof = true;
@@ -170,6 +189,7 @@ void SqliteTable::first()
 
 void SqliteTable::next()
 {
+    settle();
     if (!m_open || m_eof)
         return;
     if (m_position + 1 < m_page.size()) {
@@ -193,6 +213,7 @@ void SqliteTable::next()
 
 void SqliteTable::prior()
 {
+    settle();
     if (!m_open || m_bof)
         return;
     if (m_position > 0) {
@@ -222,6 +243,7 @@ void SqliteTable::last()
 {
     if (!m_open)
         return;
+    m_firstPending = false;
     if (m_readOnly) {
         const int64_t count = recordCount();
         m_pagePosition = std::max<int64_t>(0, count - m_pageSize);
@@ -241,6 +263,7 @@ bool SqliteTable::locate(int64_t rowid)
     std::vector<SqliteRow> page = pageFrom(rowid, true);
     if (page.empty() || page.front().rowid != rowid)
         return false;
+    m_firstPending = false;
     setPage(std::move(page), 0);
     m_eof = m_bof = false;
     return true;
@@ -248,6 +271,7 @@ bool SqliteTable::locate(int64_t rowid)
 
 const SqliteRow *SqliteTable::currentRow() const
 {
+    settle();
     return m_open && m_position < m_page.size() ? &m_page[m_position] : nullptr;
 }
 
@@ -259,9 +283,15 @@ int64_t SqliteTable::currentRowId() const
 
 SqlValue SqliteTable::value(int field) const
 {
+    return valueRef(field);
+}
+
+const SqlValue &SqliteTable::valueRef(int field) const
+{
+    static const SqlValue null;
     const SqliteRow *row = currentRow();
     if (!row || field < 0 || size_t(field) >= row->values.size())
-        return {};
+        return null;
     return row->values[size_t(field)];
 }
 

@@ -42,6 +42,8 @@ public:
     bool locate(int64_t rowid);
     int64_t currentRowId() const;
     SqlValue value(int field) const override;
+    // The same without a copy; valid until the dataset moves.
+    const SqlValue &valueRef(int field) const;
     const SqliteRow *currentRow() const;
 
     // Number of rows, counted by SQLite without reading them; kept until reopened.
@@ -54,14 +56,17 @@ public:
     void deleteRow(int64_t rowid);
     int64_t insertRow(const std::vector<std::pair<int, SqlValue>> &values);
 
+protected:
+    void settle() const override;
+
 private:
     void describe();
     bool prepareKeyed(const QString &alias);
     QString columnList() const;
-    std::vector<SqliteRow> readRows(SqliteStatement &statement, bool withRowId) const;
-    std::vector<SqliteRow> pageFrom(int64_t rowid, bool inclusive);
+    static std::vector<SqliteRow> readRows(SqliteStatement &statement, bool withRowId);
+    std::vector<SqliteRow> pageFrom(int64_t rowid, bool inclusive) const;
     std::vector<SqliteRow> pageBefore(int64_t rowid);
-    std::vector<SqliteRow> positional(int64_t offset, int count, bool fromEnd);
+    std::vector<SqliteRow> positional(int64_t offset, int count, bool fromEnd) const;
     void setPage(std::vector<SqliteRow> page, size_t position);
     void requireWritable() const;
     static constexpr size_t kMaxMarksKept() { return 4096; }
@@ -70,13 +75,14 @@ private:
     QString m_rowIdName;
     bool m_readOnly = false;
     int m_pageSize = 128;
-    SqliteStatement m_forward;
+    mutable SqliteStatement m_forward;
     SqliteStatement m_backward;
-    SqliteStatement m_offset;
-    SqliteStatement m_offsetBack;
-    std::vector<SqliteRow> m_page;
-    size_t m_position = 0;
-    int64_t m_pagePosition = 0; // position of m_page[0] for read-only paging
+    mutable SqliteStatement m_offset;
+    mutable SqliteStatement m_offsetBack;
+    mutable std::vector<SqliteRow> m_page;
+    mutable size_t m_position = 0;
+    mutable bool m_firstPending = false; // opened; the first page is read when asked for
+    mutable int64_t m_pagePosition = 0; // position of m_page[0] for read-only paging
     std::optional<int64_t> m_count;
     std::map<int64_t, int64_t> m_marks; // position -> rowid, for the row window
 };

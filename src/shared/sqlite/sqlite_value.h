@@ -31,11 +31,24 @@ struct SqlValue {
     Type type = Null;
     int64_t integer = 0;
     double real = 0;
-    QByteArray bytes; // UTF-8 text, BLOB bytes, or SQLite's text of a number
+    QByteArray bytes; // UTF-8 text or BLOB bytes
 
     bool isNull() const { return type == Null; }
-    // SQLite's text of the value (NULL is empty; a BLOB's bytes read as UTF-8).
-    QString text() const { return QString::fromUtf8(bytes); }
+    // SQLite's text of the value: numbers as SQLite writes them, NULL empty,
+    // a BLOB's bytes as they are.
+    QByteArray textBytes() const
+    {
+        switch (type) {
+        case Null: return {};
+        case Integer: return QByteArray::number(qlonglong(integer));
+        case Float: return RealText(real);
+        default: return bytes;
+        }
+    }
+    QString text() const { return QString::fromUtf8(textBytes()); }
+    // A real as SQLite writes it (15 digits, always a decimal point), or the
+    // shortest text that reads back as the same number when 15 digits do not.
+    static QByteArray RealText(double value);
 
     static SqlValue fromInteger(int64_t value)
     {
@@ -43,7 +56,6 @@ struct SqlValue {
         v.type = Integer;
         v.integer = value;
         v.real = double(value);
-        v.bytes = QByteArray::number(qlonglong(value));
         return v;
     }
     static SqlValue fromText(const QString &value)
@@ -65,7 +77,6 @@ struct SqlValue {
         SqlValue v;
         v.type = Float;
         v.real = value;
-        v.bytes = QByteArray::number(value, 'g', 17);
         return v;
     }
 };
