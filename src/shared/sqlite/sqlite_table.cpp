@@ -60,22 +60,14 @@ void SqliteTable::close()
 
 void SqliteTable::describe()
 {
-    SqliteStatement kind = m_connection->prepare(QByteArrayLiteral("select type from sqlite_master where name = ?1 collate nocase"));
-    kind.bindText(1, m_tableName.toUtf8());
-    bool found = kind.step();
-    bool isView = found && kind.columnBytes(0) == "view";
-    if (!found) {
-        kind = m_connection->prepare(QByteArrayLiteral("select type from sqlite_temp_master where name = ?1 collate nocase"));
-        kind.bindText(1, m_tableName.toUtf8());
-        isView = kind.step() && kind.columnBytes(0) == "view";
-    }
     m_readOnly = true;
     m_rowIdName.clear();
-    if (!isView) {
-        for (const char *alias : {"rowid", "_rowid_", "oid"}) {
-            if (prepareKeyed(QString::fromLatin1(alias)))
-                return;
-        }
+    for (const char *alias : {"rowid", "_rowid_", "oid"}) {
+        const KeyedOpen result = prepareKeyed(QString::fromLatin1(alias));
+        if (result == KeyedOpen::Keyed)
+            return;
+        if (result == KeyedOpen::View)
+            break;
     }
     // A view, or a table whose rows have no rowid SQLite would answer.
     m_offset = m_connection->prepare(
@@ -85,7 +77,7 @@ void SqliteTable::describe()
         m_fields.push_back(FieldFromDeclType(m_offset.columnName(i), m_offset.columnDeclType(i), m_typed));
 }
 
-bool SqliteTable::prepareKeyed(const QString &alias)
+SqliteTable::KeyedOpen SqliteTable::prepareKeyed(const QString &alias)
 {
     const QString table = QuoteIdentifier(m_tableName);
     SqliteStatement forward;
@@ -93,20 +85,23 @@ bool SqliteTable::prepareKeyed(const QString &alias)
         forward = m_connection->prepare(QStringLiteral("select %1, * from %2 where %1 >= ?1 order by %1 limit ?2")
                                             .arg(alias, table));
     } catch (const SqliteError &) {
-        return false;
+        return KeyedOpen::Failed; // no rowid, or no such table
     }
     std::vector<SqliteField> fields;
     for (int i = 1; i < forward.columnCount(); ++i) {
         const QString name = forward.columnName(i);
         if (name.compare(alias, Qt::CaseInsensitive) == 0)
-            return false; // a real column hides this name of the rowid
+            return KeyedOpen::Failed; // a real column hides this name of the rowid
         fields.push_back(FieldFromDeclType(name, forward.columnDeclType(i), m_typed));
     }
+    // A table's rowid has the type INTEGER; a view answers an untyped NULL.
+    if (forward.columnDeclType(0).isEmpty())
+        return KeyedOpen::View;
     m_forward = std::move(forward);
     m_fields = std::move(fields);
     m_rowIdName = alias;
     m_readOnly = false;
-    return true;
+    return KeyedOpen::Keyed;
 }
 
 std::vector<SqliteRow> SqliteTable::readRows(SqliteStatement &statement, bool withRowId)

@@ -60,8 +60,9 @@ protected:
     void settle() const override;
 
 private:
+    enum class KeyedOpen { Keyed, Failed, View };
     void describe();
-    bool prepareKeyed(const QString &alias);
+    KeyedOpen prepareKeyed(const QString &alias);
     QString columnList() const;
     static std::vector<SqliteRow> readRows(SqliteStatement &statement, bool withRowId);
     std::vector<SqliteRow> pageFrom(int64_t rowid, bool inclusive) const;
