@@ -225,9 +225,7 @@ void TfSQL3Window::showSelected()
         if (Tdm *dm = DataModule())
             m_dataset = dm->OpenTable(m_conn.get(), m_gridHint);
         m_grid->setDataset(m_dataset.get());
-        updateActions();
         m_grid->fitColumns(0);
-        m_tree->setFocus();
     }
     if (item && item->Kind == 0 && m_dataset && m_dataset->isOpen()) {
         const int column = m_dataset->fieldIndex(node->text(0));

@@ -1,104 +1,97 @@
 #include "row_pager.h"
 
+#include "sql_names.h"
+#include "sqlite/sqlite_connection.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace tessaly {
+namespace {
 
-std::vector<SqliteRow> RowPager::walkForward(int n)
+constexpr int64_t kMinRowId = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMaxRowId = std::numeric_limits<int64_t>::max();
+
+} // namespace
+
+SqliteStatement &RowPager::statement(bool forward)
 {
-    std::vector<SqliteRow> rows;
-    for (int i = 0; i < n; ++i) {
-        m_table->next();
-        const SqliteRow *row = m_table->currentRow();
-        if (m_table->eof() || !row)
-            break;
-        rows.push_back(*row);
+    SqliteStatement &statement = forward ? m_forward : m_backward;
+    if (!statement.isValid()) {
+        const QString key = m_table->rowIdName();
+        statement = m_table->connection()->prepare(
+            QStringLiteral("select %1, * from %2 where %1 %3 ?1 order by %1 %4 limit ?2")
+                .arg(key, QuoteIdentifier(m_table->tableName()), forward ? QStringLiteral(">=") : QStringLiteral("<="),
+                     forward ? QStringLiteral("asc") : QStringLiteral("desc")));
     }
-    return rows;
+    return statement;
 }
 
-std::vector<SqliteRow> RowPager::walkBackward(int n)
+std::vector<SqliteRow> RowPager::keyset(bool forward, int64_t key, bool inclusive, int n)
 {
+    if (n <= 0 || (!inclusive && key == (forward ? kMaxRowId : kMinRowId)))
+        return {};
+    SqliteStatement &query = statement(forward);
+    query.bindInteger(1, inclusive ? key : (forward ? key + 1 : key - 1));
+    query.bindInteger(2, n);
     std::vector<SqliteRow> rows;
-    for (int i = 0; i < n; ++i) {
-        m_table->prior();
-        const SqliteRow *row = m_table->currentRow();
-        if (m_table->bof() || !row)
-            break;
-        rows.push_back(*row);
+    rows.reserve(size_t(n));
+    const int columns = query.columnCount();
+    try {
+        while (query.step()) {
+            SqliteRow &row = rows.emplace_back();
+            row.rowid = query.columnInteger(0);
+            row.values.reserve(size_t(columns - 1));
+            for (int i = 1; i < columns; ++i)
+                row.values.push_back(query.columnValue(i));
+        }
+    } catch (...) {
+        query.reset();
+        throw;
     }
-    std::reverse(rows.begin(), rows.end());
+    query.reset();
+    if (!forward)
+        std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
 std::vector<SqliteRow> RowPager::head(int n)
 {
-    m_table->setPageSize(n);
-    if (!keyed())
-        return m_table->rows(0, n);
-    m_table->first();
-    const SqliteRow *row = m_table->currentRow();
-    if (m_table->eof() || !row || n <= 0)
-        return {};
-    std::vector<SqliteRow> rows{*row};
-    std::vector<SqliteRow> more = walkForward(n - 1);
-    rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    return rows;
+    return keyed() ? keyset(true, kMinRowId, true, n) : m_table->rows(0, n);
 }
 
 std::vector<SqliteRow> RowPager::tail(int n)
 {
-    m_table->setPageSize(n);
-    if (!keyed()) {
-        const int64_t count = m_table->recordCount();
-        return m_table->rows(std::max<int64_t>(0, count - n), n);
-    }
-    m_table->last();
-    const SqliteRow *row = m_table->currentRow();
-    if (!row || n <= 0)
-        return {};
-    const SqliteRow last = *row;
-    std::vector<SqliteRow> rows = walkBackward(n - 1);
-    rows.push_back(last);
-    return rows;
+    if (keyed())
+        return keyset(false, kMaxRowId, true, n);
+    const int64_t count = m_table->recordCount();
+    return m_table->rows(std::max<int64_t>(0, count - n), n);
 }
 
 std::vector<SqliteRow> RowPager::after(const SqliteRow &row, int64_t position, int n)
 {
-    if (!keyed())
-        return m_table->rows(position + 1, n);
-    // One read: the row found again and the n rows after it.
-    m_table->setPageSize(n + 1);
-    if (!m_table->locate(row.rowid))
-        return {};
-    return walkForward(n);
+    return keyed() ? keyset(true, row.rowid, false, n) : m_table->rows(position + 1, n);
 }
 
 std::vector<SqliteRow> RowPager::before(const SqliteRow &row, int64_t position, int n)
 {
-    if (!keyed()) {
-        const int64_t first = std::max<int64_t>(0, position - n);
-        return m_table->rows(first, int(position - first));
-    }
-    m_table->setPageSize(n + 1);
-    if (!m_table->locate(row.rowid))
-        return {};
-    return walkBackward(n);
+    if (keyed())
+        return keyset(false, row.rowid, false, n);
+    const int64_t first = std::max<int64_t>(0, position - n);
+    return m_table->rows(first, int(position - first));
 }
 
 std::vector<SqliteRow> RowPager::around(int64_t rowid, int n, int *index)
 {
     *index = 0;
-    m_table->setPageSize(n + 1);
-    if (!keyed() || !m_table->locate(rowid))
+    if (!keyed())
         return head(2 * n + 1);
-    const SqliteRow centre = *m_table->currentRow();
-    std::vector<SqliteRow> rows = walkBackward(n);
+    std::vector<SqliteRow> rows = keyset(false, rowid, false, n);
+    std::vector<SqliteRow> rest = keyset(true, rowid, true, n + 1);
+    if (rest.empty() || rest.front().rowid != rowid)
+        return head(2 * n + 1);
     *index = int(rows.size());
-    rows.push_back(centre);
-    m_table->locate(rowid);
-    std::vector<SqliteRow> more = walkForward(n);
-    rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    rows.insert(rows.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
     return rows;
 }
 

@@ -7,8 +7,9 @@
 namespace tessaly {
 
 // Reads windows of rows of a table dataset for the grid: by rowid keys for a
-// table with a rowid, by position for a view or a table without rowid. Each
-// read is one short keyset (or offset) read; nothing counts or walks the table.
+// table with a rowid (one short keyset read each, on statements of its own,
+// so the dataset's cursor stays where it is), by position for a view or a
+// table without rowid. Nothing counts or walks a keyed table.
 class RowPager {
 public:
     explicit RowPager(SqliteTable *table) : m_table(table) {}
@@ -26,10 +27,14 @@ public:
     std::vector<SqliteRow> around(int64_t rowid, int n, int *index);
 
 private:
-    std::vector<SqliteRow> walkForward(int n);
-    std::vector<SqliteRow> walkBackward(int n);
+    // Rows with a rowid above (forward) or below (backward) key, nearest first
+    // read, answered in rowid order.
+    std::vector<SqliteRow> keyset(bool forward, int64_t key, bool inclusive, int n);
+    SqliteStatement &statement(bool forward);
 
     SqliteTable *m_table;
+    SqliteStatement m_forward;
+    SqliteStatement m_backward;
 };
 
 } // namespace tessaly

@@ -212,7 +212,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowMo
     look.setColor(QPalette::Highlight, QColor(136, 174, 228));
     look.setColor(QPalette::HighlightedText, Qt::black);
     setPalette(look);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::slideIfNeeded);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::requestSlide);
 }
 
 int DataGrid::screenRows() const
@@ -225,6 +225,15 @@ void DataGrid::setDataset(SqliteTable *dataset)
     m_model->setDataset(dataset, screenRows());
     if (m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(0, 0));
+    requestSlide();
+}
+
+void DataGrid::requestSlide()
+{
+    if (m_slideRequested)
+        return;
+    m_slideRequested = true;
+    QMetaObject::invokeMethod(this, &DataGrid::slideIfNeeded, Qt::QueuedConnection);
 }
 
 int64_t DataGrid::currentRowId() const
@@ -254,6 +263,7 @@ void DataGrid::fitColumns(int currentColumn)
 
 void DataGrid::slideIfNeeded()
 {
+    m_slideRequested = false;
     if (m_sliding)
         return;
     m_sliding = true;
@@ -288,6 +298,7 @@ void DataGrid::first()
     if (!m_model->atStart())
         m_model->showHead(screenRows());
     moveTo(0);
+    requestSlide();
 }
 
 void DataGrid::last()
@@ -295,6 +306,7 @@ void DataGrid::last()
     if (!m_model->atEnd())
         m_model->showTail(screenRows());
     moveTo(m_model->rowCount() - 1);
+    requestSlide();
 }
 
 void DataGrid::prior()
@@ -311,6 +323,7 @@ void DataGrid::showRow(int64_t rowid)
 {
     const int row = m_model->showAround(rowid);
     moveTo(std::max(0, row));
+    requestSlide();
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

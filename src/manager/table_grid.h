@@ -92,11 +92,15 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // Scrolling asks for a slide; it runs once the event that scrolled is done,
+    // so a jump shows its screen first and reads the rows around it after.
+    void requestSlide();
     void slideIfNeeded();
     void moveTo(int row);
 
     TableRowModel *m_model;
     bool m_sliding = false;
+    bool m_slideRequested = false;
 };
 
 } // namespace tessaly

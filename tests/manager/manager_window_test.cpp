@@ -353,10 +353,14 @@ TEST_F(ManagerWindowTest, the_grid_slides_over_a_large_table_in_bounded_windows)
         "CREATE TABLE big (id INTEGER PRIMARY KEY, v TEXT);"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
         "INSERT INTO big SELECT i, 'v' || i FROM n;")));
-    click({QStringLiteral("Tables"), QStringLiteral("big")});
-    // The first read takes a screen of rows, not the table.
+    QTreeWidgetItem *big = node({QStringLiteral("Tables"), QStringLiteral("big")});
+    tree()->selectNode(big);
+    Q_EMIT tree()->itemClicked(big, 0);
+    // The first read takes a screen of rows; the rows after it come next.
     EXPECT_GT(grid()->model()->rowCount(), 0);
     EXPECT_LT(grid()->model()->rowCount(), TableRowModel::kChunk);
+    ProcessEvents();
+    EXPECT_GT(grid()->model()->rowCount(), TableRowModel::kChunk);
     run("navLast");
     EXPECT_EQ(grid()->currentRowId(), 5000);
     run("navPrior");
@@ -445,6 +449,72 @@ TEST_F(ManagerWindowTest, recent_menu_lists_each_database_once_newest_first)
     EXPECT_EQ(entries, (QStringList{first, second}));
     history->actions().at(1)->trigger();
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("eDatabase"))->text(), second);
+}
+
+TEST_F(ManagerWindowTest, a_connect_attempt_posts_the_new_caption_and_the_inspector_entry)
+{
+    const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);
+    open();
+    ProcessEvents();
+    host.received.clear();
+    connectTo(path);
+    ProcessEvents();
+    std::vector<int> operations;
+    for (const auto &[operation, argument] : host.received) {
+        if (argument == HandleOf(window))
+            operations.push_back(operation);
+    }
+    EXPECT_EQ(operations, (std::vector<int>{suite::launcher::kWindowRetitled, suite::launcher::kInspectorShow}));
+}
+
+TEST_F(ManagerWindowTest, clicking_a_column_makes_it_the_grid_s_current_column)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    click({QStringLiteral("Tables"), QStringLiteral("items"), QStringLiteral("price")});
+    EXPECT_EQ(grid()->currentIndex().column(), 2);
+    EXPECT_TRUE(memo().startsWith(QStringLiteral("CREATE TABLE items")));
+}
+
+TEST_F(ManagerWindowTest, double_click_in_the_memo_modifies_the_object_or_opens_its_text)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    auto *memoEditor = window->findChild<QsciScintilla *>(QStringLiteral("memo"));
+    click({QStringLiteral("Views"), QStringLiteral("cheap"), QStringLiteral("Triggers")});
+    Q_EMIT memoEditor->SCN_DOUBLECLICK(0, 0, 0);
+    ProcessEvents();
+    EXPECT_EQ(selectedText(), QStringLiteral("cheap"));
+    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("DROP VIEW cheap;\r\n----------\r\n")));
+    click({QStringLiteral("Tables")});
+    const int windows = int(sqlWindows().size());
+    Q_EMIT memoEditor->SCN_DOUBLECLICK(0, 0, 0);
+    ProcessEvents();
+    ASSERT_EQ(sqlWindows().size(), windows + 1);
+    EXPECT_EQ(lastSqlWindow()->sqlObjectName(), QStringLiteral("SQL..."));
+    EXPECT_EQ(lastSqlText(), memo());
+}
+
+TEST_F(ManagerWindowTest, the_window_size_is_kept_under_its_hint)
+{
+    open();
+    window->resize(640, 480);
+    ASSERT_TRUE(window->close());
+    ProcessEvents();
+    const auto settings = OpenSettings();
+    EXPECT_EQ(settings->value(QStringLiteral("SIZE/SQLITE3_WIDTH")).toInt(), 640);
+    EXPECT_EQ(settings->value(QStringLiteral("SIZE/SQLITE3_HEIGHT")).toInt(), 480);
+    open();
+    EXPECT_EQ(window->size(), QSize(640, 480));
+}
+
+TEST_F(ManagerWindowTest, cancel_hides_the_panel_and_login_brings_it_back_with_actions_off)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    run("actLogin");
+    EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("pConnect"))->isVisible());
+    EXPECT_FALSE(enabled("actGoSQL"));
+    run("actCancelConnect");
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("pConnect"))->isVisible());
+    EXPECT_TRUE(enabled("actGoSQL"));
 }
 
 // A window that answers busy while it "rebuilds a table".
