@@ -69,6 +69,39 @@ QString WithExtension(const QString &path, const QString &extension)
     return path + u'.' + extension;
 }
 
+// Width of each shown column: its name, or its longest value counted to 64
+// characters, over every row in one pass that keeps none of them.
+std::vector<int> ColumnWidths(SqliteQuery &q, int columns)
+{
+    std::vector<int> widths(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        widths[size_t(c)] = int(q.fields()[size_t(c)].name.size());
+    for (; !q.eof(); q.next()) {
+        for (int c = 0; c < columns; ++c)
+            widths[size_t(c)] = std::max(widths[size_t(c)], CappedLength(q.rawText(c), kCellLimit));
+    }
+    return widths;
+}
+
+// The header line; the column names go to the result pane's keywords, a name
+// with a "." as its two parts.
+QString HeaderLine(const SqliteQuery &q, const std::vector<int> &widths, QStringList *keywords)
+{
+    QString header;
+    for (size_t c = 0; c < widths.size(); ++c) {
+        const SqliteField &field = q.fields()[c];
+        header += FormatCell(field.name, widths[c], LeftAligned(field));
+        if (!keywords)
+            continue;
+        const QString name = field.name.trimmed();
+        if (const qsizetype dot = name.indexOf(u'.', 1); dot > 0)
+            *keywords << name.left(dot) << name.mid(dot + 1);
+        else
+            *keywords << name;
+    }
+    return header;
+}
+
 bool IsNameCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
@@ -133,27 +166,9 @@ bool TdmCore::RunSelect(SqliteConnection *conn, QStringList &lines, const QStrin
     }
     try {
         const int columns = std::min(q->fieldCount(), kShownColumns);
-        std::vector<int> widths(size_t(columns), 0);
-        for (int c = 0; c < columns; ++c)
-            widths[size_t(c)] = int(q->fields()[size_t(c)].name.size());
-        // One pass for the widths over every row, keeping none of them.
-        for (; !q->eof(); q->next()) {
-            for (int c = 0; c < columns; ++c)
-                widths[size_t(c)] = std::max(widths[size_t(c)], CappedLength(q->rawText(c), kCellLimit));
-        }
+        const std::vector<int> widths = ColumnWidths(*q, columns);
         q->first();
-        QString header;
-        for (int c = 0; c < columns; ++c) {
-            const SqliteField &field = q->fields()[size_t(c)];
-            header += FormatCell(field.name, widths[size_t(c)], LeftAligned(field));
-            if (!keywords)
-                continue;
-            const QString name = field.name.trimmed();
-            if (const qsizetype dot = name.indexOf(u'.', 1); dot > 0)
-                *keywords << name.left(dot) << name.mid(dot + 1);
-            else
-                *keywords << name;
-        }
+        const QString header = HeaderLine(*q, widths, keywords);
         lines << header << Separator(header);
         int count = 0;
         while (!q->eof()) {

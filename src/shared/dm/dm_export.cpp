@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <charconv>
+#include <functional>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -41,6 +42,32 @@ bool ReadsBack(const QByteArray &text, double value)
     double back = 0;
     const auto result = std::from_chars(text.constData(), text.constData() + text.size(), back);
     return result.ec == std::errc() && back == value;
+}
+
+// The lines before the rows of an XML data packet; answers the attribute
+// name of each field.
+QStringList XmlHead(const std::function<void(const QString &)> &line, const QString &encoding,
+                    const std::vector<SqliteField> &fields)
+{
+    line(encoding.isEmpty() ? QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\" ?>")
+                            : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" ?>").arg(encoding));
+    line(QStringLiteral("<DATAPACKET Version=\"2.0\">"));
+    line(QStringLiteral("<METADATA>"));
+    line(QStringLiteral("<FIELDS>"));
+    QString descriptions;
+    QStringList attributes;
+    for (const SqliteField &field : fields) {
+        descriptions += QStringLiteral("<FIELD attrname=\"%1\" fieldtype=\"string\" WIDTH=\"%2\" />")
+                            .arg(XmlAttributeValue(field.name))
+                            .arg(field.kind == FieldKind::String ? field.size : 0);
+        attributes << XmlAttributeName(field.name);
+    }
+    line(descriptions);
+    line(QStringLiteral("</FIELDS>"));
+    line(QStringLiteral("<PARAMS DEFAULT_ORDER=\"1\"/> "));
+    line(QStringLiteral("</METADATA>"));
+    line(QStringLiteral("<ROWDATA>"));
+    return attributes;
 }
 
 void AppendCsvValue(QByteArray &out, const char *data, qsizetype size, char delimiter)
@@ -145,24 +172,7 @@ bool TdmCore::ExportXML(SqliteConnection *conn, const QString &encoding, const Q
         ExportFile file(fileName);
         // Line ends too are text in the declared encoding.
         auto line = [&](const QString &text) { file.write(encoder.encode(text + QStringLiteral("\r\n"))); };
-        line(name.isEmpty() ? QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\" ?>")
-                            : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" ?>").arg(name));
-        line(QStringLiteral("<DATAPACKET Version=\"2.0\">"));
-        line(QStringLiteral("<METADATA>"));
-        line(QStringLiteral("<FIELDS>"));
-        QString fields;
-        QStringList attributes;
-        for (const SqliteField &field : d->fields()) {
-            fields += QStringLiteral("<FIELD attrname=\"%1\" fieldtype=\"string\" WIDTH=\"%2\" />")
-                          .arg(XmlAttributeValue(field.name))
-                          .arg(field.kind == FieldKind::String ? field.size : 0);
-            attributes << XmlAttributeName(field.name);
-        }
-        line(fields);
-        line(QStringLiteral("</FIELDS>"));
-        line(QStringLiteral("<PARAMS DEFAULT_ORDER=\"1\"/> "));
-        line(QStringLiteral("</METADATA>"));
-        line(QStringLiteral("<ROWDATA>"));
+        const QStringList attributes = XmlHead(line, name, d->fields());
         SqliteStatement rowsOf = StreamRows(conn, *d);
         while (rowsOf.step()) {
             QString row = QStringLiteral("<ROW ");
