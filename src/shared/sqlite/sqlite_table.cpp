@@ -48,7 +48,7 @@ void SqliteTable::close()
     m_backward.finalize();
     m_offset.finalize();
     m_offsetBack.finalize();
-    m_page.clear();
+    m_page = {};
     m_position = 0;
     m_pagePosition = 0;
     m_count.reset();
@@ -121,28 +121,61 @@ std::vector<SqliteRow> SqliteTable::readRows(SqliteStatement &statement, bool wi
     return rows;
 }
 
-std::vector<SqliteRow> SqliteTable::pageFrom(int64_t rowid, bool inclusive) const
+SqliteTable::Page SqliteTable::readPage(SqliteStatement &statement, bool withRowId, bool reversed)
+{
+    Page page;
+    const int skip = withRowId ? 1 : 0;
+    const size_t columns = size_t(statement.columnCount() - skip);
+    while (statement.step()) {
+        page.rowids.push_back(withRowId ? statement.columnInteger(0) : -1);
+        const size_t start = page.values.size();
+        page.values.resize(start + columns);
+        for (size_t i = 0; i < columns; ++i)
+            statement.readValue(int(i) + skip, page.values[start + i]);
+    }
+    statement.reset();
+    if (reversed) {
+        std::reverse(page.rowids.begin(), page.rowids.end());
+        for (size_t low = 0, high = page.size(); low + 1 < high; ++low, --high)
+            std::swap_ranges(page.values.begin() + ptrdiff_t(low * columns),
+                             page.values.begin() + ptrdiff_t((low + 1) * columns),
+                             page.values.begin() + ptrdiff_t((high - 1) * columns));
+    }
+    return page;
+}
+
+std::vector<SqliteRow> SqliteTable::toRows(Page page) const
+{
+    std::vector<SqliteRow> rows(page.size());
+    const size_t columns = m_fields.size();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        rows[r].rowid = page.rowids[r];
+        rows[r].values.assign(std::make_move_iterator(page.values.begin() + ptrdiff_t(r * columns)),
+                              std::make_move_iterator(page.values.begin() + ptrdiff_t((r + 1) * columns)));
+    }
+    return rows;
+}
+
+SqliteTable::Page SqliteTable::pageFrom(int64_t rowid, bool inclusive) const
 {
     if (!inclusive && rowid == kMaxRowId)
         return {};
     m_forward.bindInteger(1, inclusive ? rowid : rowid + 1);
     m_forward.bindInteger(2, m_pageSize);
-    return readRows(m_forward, true);
+    return readPage(m_forward, true, false);
 }
 
-std::vector<SqliteRow> SqliteTable::pageBefore(int64_t rowid)
+SqliteTable::Page SqliteTable::pageBefore(int64_t rowid)
 {
     if (!m_backward.isValid())
         m_backward = m_connection->prepare(QStringLiteral("select %1, * from %2 where %1 <= ?1 order by %1 desc limit ?2")
                                                .arg(m_rowIdName, QuoteIdentifier(m_tableName)));
     m_backward.bindInteger(1, rowid);
     m_backward.bindInteger(2, m_pageSize);
-    std::vector<SqliteRow> rows = readRows(m_backward, true);
-    std::reverse(rows.begin(), rows.end());
-    return rows;
+    return readPage(m_backward, true, true);
 }
 
-std::vector<SqliteRow> SqliteTable::positional(int64_t offset, int count, bool fromEnd) const
+SqliteTable::Page SqliteTable::positional(int64_t offset, int count, bool fromEnd) const
 {
     if (count <= 0)
         return {};
@@ -150,7 +183,7 @@ std::vector<SqliteRow> SqliteTable::positional(int64_t offset, int count, bool f
     if (m_readOnly) {
         m_offset.bindInteger(1, count);
         m_offset.bindInteger(2, offset);
-        return readRows(m_offset, false);
+        return readPage(m_offset, false, false);
     }
     if (fromEnd) {
         if (!m_offsetBack.isValid())
@@ -158,14 +191,12 @@ std::vector<SqliteRow> SqliteTable::positional(int64_t offset, int count, bool f
                 QStringLiteral("select %1, * from %2 order by %1 desc limit ?1 offset ?2").arg(m_rowIdName, table));
         m_offsetBack.bindInteger(1, count);
         m_offsetBack.bindInteger(2, offset);
-        std::vector<SqliteRow> rows = readRows(m_offsetBack, true);
-        std::reverse(rows.begin(), rows.end());
-        return rows;
+        return readPage(m_offsetBack, true, true);
     }
     return {};
 }
 
-void SqliteTable::setPage(std::vector<SqliteRow> page, size_t position)
+void SqliteTable::setPage(Page page, size_t position)
 {
     m_page = std::move(page);
     m_position = position;
@@ -192,10 +223,10 @@ void SqliteTable::next()
         m_bof = false;
         return;
     }
-    std::vector<SqliteRow> page;
+    Page page;
     if (m_page.size() == size_t(m_pageSize)) {
         page = m_readOnly ? positional(m_pagePosition + m_pageSize, m_pageSize, false)
-                          : pageFrom(m_page.back().rowid, false);
+                          : pageFrom(m_page.rowids.back(), false);
     }
     if (page.empty()) {
         m_eof = true;
@@ -216,13 +247,13 @@ void SqliteTable::prior()
         m_eof = false;
         return;
     }
-    std::vector<SqliteRow> page;
+    Page page;
     int64_t start = 0;
     if (m_readOnly) {
         start = std::max<int64_t>(0, m_pagePosition - m_pageSize);
         page = positional(start, int(m_pagePosition - start), false);
-    } else if (!m_page.empty() && m_page.front().rowid != kMinRowId) {
-        page = pageBefore(m_page.front().rowid - 1);
+    } else if (!m_page.empty() && m_page.rowids.front() != kMinRowId) {
+        page = pageBefore(m_page.rowids.front() - 1);
     }
     if (page.empty()) {
         m_bof = true;
@@ -255,8 +286,8 @@ bool SqliteTable::locate(int64_t rowid)
 {
     if (!m_open || m_readOnly)
         return false;
-    std::vector<SqliteRow> page = pageFrom(rowid, true);
-    if (page.empty() || page.front().rowid != rowid)
+    Page page = pageFrom(rowid, true);
+    if (page.empty() || page.rowids.front() != rowid)
         return false;
     m_firstPending = false;
     setPage(std::move(page), 0);
@@ -264,16 +295,10 @@ bool SqliteTable::locate(int64_t rowid)
     return true;
 }
 
-const SqliteRow *SqliteTable::currentRow() const
-{
-    settle();
-    return m_open && m_position < m_page.size() ? &m_page[m_position] : nullptr;
-}
-
 int64_t SqliteTable::currentRowId() const
 {
-    const SqliteRow *row = currentRow();
-    return row && !m_readOnly ? row->rowid : -1;
+    settle();
+    return m_open && !m_readOnly && m_position < m_page.size() ? m_page.rowids[m_position] : -1;
 }
 
 SqlValue SqliteTable::value(int field) const
@@ -284,10 +309,10 @@ SqlValue SqliteTable::value(int field) const
 const SqlValue &SqliteTable::valueRef(int field) const
 {
     static const SqlValue null;
-    const SqliteRow *row = currentRow();
-    if (!row || field < 0 || size_t(field) >= row->values.size())
+    settle();
+    if (!m_open || m_position >= m_page.size() || field < 0 || field >= fieldCount())
         return null;
-    return row->values[size_t(field)];
+    return m_page.values[m_position * m_fields.size() + size_t(field)];
 }
 
 int64_t SqliteTable::recordCount()

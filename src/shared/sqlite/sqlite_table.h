@@ -44,7 +44,6 @@ public:
     SqlValue value(int field) const override;
     // The same without a copy; valid until the dataset moves.
     const SqlValue &valueRef(int field) const;
-    const SqliteRow *currentRow() const;
 
     // Number of rows, counted by SQLite without reading them; kept until reopened.
     int64_t recordCount();
@@ -64,11 +63,20 @@ private:
     void describe();
     KeyedOpen prepareKeyed(const QString &alias);
     QString columnList() const;
+    // The cursor's rows: values row after row, one allocation per page.
+    struct Page {
+        std::vector<int64_t> rowids;
+        std::vector<SqlValue> values;
+        size_t size() const { return rowids.size(); }
+        bool empty() const { return rowids.empty(); }
+    };
+    static Page readPage(SqliteStatement &statement, bool withRowId, bool reversed);
     static std::vector<SqliteRow> readRows(SqliteStatement &statement, bool withRowId);
-    std::vector<SqliteRow> pageFrom(int64_t rowid, bool inclusive) const;
-    std::vector<SqliteRow> pageBefore(int64_t rowid);
-    std::vector<SqliteRow> positional(int64_t offset, int count, bool fromEnd) const;
-    void setPage(std::vector<SqliteRow> page, size_t position);
+    std::vector<SqliteRow> toRows(Page page) const;
+    Page pageFrom(int64_t rowid, bool inclusive) const;
+    Page pageBefore(int64_t rowid);
+    Page positional(int64_t offset, int count, bool fromEnd) const;
+    void setPage(Page page, size_t position);
     void requireWritable() const;
     static constexpr size_t kMaxMarksKept() { return 4096; }
 
@@ -80,7 +88,7 @@ private:
     SqliteStatement m_backward;
     mutable SqliteStatement m_offset;
     mutable SqliteStatement m_offsetBack;
-    mutable std::vector<SqliteRow> m_page;
+    mutable Page m_page;
     mutable size_t m_position = 0;
     mutable bool m_firstPending = false; // opened; the first page is read when asked for
     mutable int64_t m_pagePosition = 0; // position of m_page[0] for read-only paging

@@ -13,7 +13,7 @@ std::vector<SqliteRow> SqliteTable::rows(int64_t first, int count)
     if (!m_open || first < 0 || count <= 0)
         return {};
     if (m_readOnly)
-        return positional(first, count, false);
+        return toRows(positional(first, count, false));
     // Start from the nearest known position before first, or from the end
     // when that is nearer: OFFSET walks only the rowid tree in between.
     int64_t markPosition = 0;
@@ -24,7 +24,7 @@ std::vector<SqliteRow> SqliteTable::rows(int64_t first, int count)
         markRowId = it->second;
     }
     if (m_count && *m_count - (first + count) >= 0 && *m_count - (first + count) < first - markPosition)
-        return positional(*m_count - (first + count), count, true);
+        return toRows(positional(*m_count - (first + count), count, true));
     if (!m_offset.isValid())
         m_offset = m_connection->prepare(QStringLiteral("select %1, * from %2 where %1 >= ?1 order by %1 limit ?2 offset ?3")
                                              .arg(m_rowIdName, QuoteIdentifier(m_tableName)));
