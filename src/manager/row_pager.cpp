@@ -57,7 +57,22 @@ std::vector<SqliteRow> RowPager::keyset(bool forward, int64_t key, bool inclusiv
 
 std::vector<SqliteRow> RowPager::head(int n)
 {
-    return keyed() ? keyset(true, kMinRowId, true, n) : m_table->rows(0, n);
+    if (!keyed())
+        return m_table->rows(0, n);
+    // The dataset's own first page: its statement is prepared already.
+    m_table->setPageSize(std::max(n, 1));
+    m_table->first();
+    std::vector<SqliteRow> rows;
+    rows.reserve(size_t(std::max(n, 0)));
+    while (int(rows.size()) < n && !m_table->eof()) {
+        const SqliteRow *row = m_table->currentRow();
+        if (!row)
+            break;
+        rows.push_back(*row);
+        if (int(rows.size()) < n)
+            m_table->next();
+    }
+    return rows;
 }
 
 std::vector<SqliteRow> RowPager::tail(int n)

@@ -28,24 +28,41 @@ TableRowModel::TableRowModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void TableRowModel::setDataset(SqliteTable *dataset, int screenRows)
 {
+    beginResetModel();
     m_dataset = dataset;
     m_pager.reset();
+    m_rows.clear();
+    m_firstPosition = m_parity = 0;
+    m_atStart = m_atEnd = true;
     if (dataset && dataset->isOpen()) {
         m_pager.emplace(dataset);
-        showHead(screenRows);
-        return;
+        try {
+            std::vector<SqliteRow> rows = m_pager->head(screenRows);
+            m_atEnd = int(rows.size()) < screenRows;
+            m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        } catch (...) {
+            endResetModel();
+            throw;
+        }
     }
-    reset({}, 0);
-    m_atStart = m_atEnd = true;
+    endResetModel();
 }
 
+// A new window of rows in place of the old one; the columns stay as they are.
 void TableRowModel::reset(std::vector<SqliteRow> rows, std::optional<int64_t> firstPosition)
 {
-    beginResetModel();
-    m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    if (!m_rows.empty()) {
+        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+        m_rows.clear();
+        endRemoveRows();
+    }
     m_firstPosition = firstPosition.value_or(0);
     m_parity = firstPosition.value_or(0);
-    endResetModel();
+    if (!rows.empty()) {
+        beginInsertRows({}, 0, int(rows.size()) - 1);
+        m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        endInsertRows();
+    }
 }
 
 int TableRowModel::rowCount(const QModelIndex &parent) const
