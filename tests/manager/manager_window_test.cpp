@@ -361,8 +361,10 @@ TEST_F(ManagerWindowTest, the_grid_slides_over_a_large_table_in_bounded_windows)
     EXPECT_LT(grid()->model()->rowCount(), TableRowModel::kChunk);
     ProcessEvents();
     EXPECT_GT(grid()->model()->rowCount(), TableRowModel::kChunk);
+    grid()->setColumnWidth(1, 77);
     run("navLast");
     EXPECT_EQ(grid()->currentRowId(), 5000);
+    EXPECT_EQ(grid()->columnWidth(1), 77);
     run("navPrior");
     EXPECT_EQ(grid()->currentRowId(), 4999);
     run("navFirst");
@@ -515,6 +517,21 @@ TEST_F(ManagerWindowTest, cancel_hides_the_panel_and_login_brings_it_back_with_a
     run("actCancelConnect");
     EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("pConnect"))->isVisible());
     EXPECT_TRUE(enabled("actGoSQL"));
+}
+
+TEST_F(ManagerWindowTest, an_error_escaping_a_handler_is_logged_not_shown)
+{
+    const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);
+    connectTo(path);
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    makeDatabase(QStringLiteral("shop.db3"), QStringLiteral("DROP VIEW cheap; DROP TABLE items;"));
+    const size_t prompts = ScriptedPrompts().records().size();
+    run("navRefresh");
+    const auto settings = OpenSettings();
+    const QString logged = settings->value(QStringLiteral("LAST_ERROR/MSG")).toString();
+    EXPECT_TRUE(logged.contains(QStringLiteral(": "))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("items"))) << logged.toStdString();
+    EXPECT_EQ(ScriptedPrompts().records().size(), prompts);
 }
 
 // A window that answers busy while it "rebuilds a table".
