@@ -121,11 +121,13 @@ std::vector<SqliteRow> SqliteTable::readRows(SqliteStatement &statement, bool wi
     return rows;
 }
 
-SqliteTable::Page SqliteTable::readPage(SqliteStatement &statement, bool withRowId, bool reversed)
+SqliteTable::Page SqliteTable::readPage(SqliteStatement &statement, bool withRowId, bool reversed, int expected)
 {
     Page page;
     const int skip = withRowId ? 1 : 0;
     const size_t columns = size_t(statement.columnCount() - skip);
+    page.rowids.reserve(size_t(expected));
+    page.values.reserve(size_t(expected) * columns);
     while (statement.step()) {
         page.rowids.push_back(withRowId ? statement.columnInteger(0) : -1);
         const size_t start = page.values.size();
@@ -162,7 +164,7 @@ SqliteTable::Page SqliteTable::pageFrom(int64_t rowid, bool inclusive) const
         return {};
     m_forward.bindInteger(1, inclusive ? rowid : rowid + 1);
     m_forward.bindInteger(2, m_pageSize);
-    return readPage(m_forward, true, false);
+    return readPage(m_forward, true, false, m_pageSize);
 }
 
 SqliteTable::Page SqliteTable::pageBefore(int64_t rowid)
@@ -172,7 +174,7 @@ SqliteTable::Page SqliteTable::pageBefore(int64_t rowid)
                                                .arg(m_rowIdName, QuoteIdentifier(m_tableName)));
     m_backward.bindInteger(1, rowid);
     m_backward.bindInteger(2, m_pageSize);
-    return readPage(m_backward, true, true);
+    return readPage(m_backward, true, true, m_pageSize);
 }
 
 SqliteTable::Page SqliteTable::positional(int64_t offset, int count, bool fromEnd) const
@@ -183,7 +185,7 @@ SqliteTable::Page SqliteTable::positional(int64_t offset, int count, bool fromEn
     if (m_readOnly) {
         m_offset.bindInteger(1, count);
         m_offset.bindInteger(2, offset);
-        return readPage(m_offset, false, false);
+        return readPage(m_offset, false, false, count);
     }
     if (fromEnd) {
         if (!m_offsetBack.isValid())
@@ -191,7 +193,7 @@ SqliteTable::Page SqliteTable::positional(int64_t offset, int count, bool fromEn
                 QStringLiteral("select %1, * from %2 order by %1 desc limit ?1 offset ?2").arg(m_rowIdName, table));
         m_offsetBack.bindInteger(1, count);
         m_offsetBack.bindInteger(2, offset);
-        return readPage(m_offsetBack, true, true);
+        return readPage(m_offsetBack, true, true, count);
     }
     return {};
 }

@@ -70,7 +70,7 @@ private:
         size_t size() const { return rowids.size(); }
         bool empty() const { return rowids.empty(); }
     };
-    static Page readPage(SqliteStatement &statement, bool withRowId, bool reversed);
+    static Page readPage(SqliteStatement &statement, bool withRowId, bool reversed, int expected);
     static std::vector<SqliteRow> readRows(SqliteStatement &statement, bool withRowId);
     std::vector<SqliteRow> toRows(Page page) const;
     Page pageFrom(int64_t rowid, bool inclusive) const;
