@@ -70,7 +70,8 @@ int64_t DatasetRead(SqliteConnection &conn, bool fromEnd)
     for (int row = 0; row < 100; ++row) {
         for (int c = 0; c < table.fieldCount(); ++c)
             sum += table.valueRef(c).bytes.size() + 1;
-        fromEnd ? table.prior() : table.next();
+        if (row < 99) // moving past the 100th row would read the next page
+            fromEnd ? table.prior() : table.next();
     }
     return sum;
 }
