@@ -54,14 +54,16 @@ QToolBar *NewToolBar(QWidget *parent, const char *name)
     return bar;
 }
 
-QLabel *StatusPanel(QStatusBar *bar, const char *name, const QString &text, int width)
+// A status panel of the given width; the last one takes what is left.
+QLabel *StatusPanel(QStatusBar *bar, const char *name, const QString &text, int width, bool last = false)
 {
     auto *label = new QLabel(text, bar);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFixedWidth(width);
-    bar->addWidget(label, width == 50 ? 1 : 0);
-    if (width == 50)
-        label->setMinimumWidth(50), label->setMaximumWidth(QWIDGETSIZE_MAX);
+    if (last)
+        label->setMinimumWidth(width);
+    else
+        label->setFixedWidth(width);
+    bar->addWidget(label, last ? 1 : 0);
     return label;
 }
 
@@ -157,7 +159,7 @@ void TfSQL3Window::buildLayout()
 
     m_statusCollate = StatusPanel(statusBar(), "stCollate", QStringLiteral("  collate"), 128);
     m_statusDriver = StatusPanel(statusBar(), "stDriver", QStringLiteral("  driver versrion"), 188);
-    m_statusFile = StatusPanel(statusBar(), "stFile", QStringLiteral("  not open"), 50);
+    m_statusFile = StatusPanel(statusBar(), "stFile", QStringLiteral("  not open"), 50, true);
 
     m_panel = new TfConnectPanel(this, m_actions->actConnect, m_actions->actCancelConnect);
 }

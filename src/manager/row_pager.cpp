@@ -64,11 +64,13 @@ std::vector<SqliteRow> RowPager::head(int n)
     m_table->first();
     std::vector<SqliteRow> rows;
     rows.reserve(size_t(std::max(n, 0)));
+    const int fields = m_table->fieldCount();
     while (int(rows.size()) < n && !m_table->eof()) {
-        const SqliteRow *row = m_table->currentRow();
-        if (!row)
-            break;
-        rows.push_back(*row);
+        SqliteRow &row = rows.emplace_back();
+        row.rowid = m_table->currentRowId();
+        row.values.reserve(size_t(fields));
+        for (int i = 0; i < fields; ++i)
+            row.values.push_back(m_table->valueRef(i));
         if (int(rows.size()) < n)
             m_table->next();
     }
