@@ -3,10 +3,7 @@
 #include "dm_sql3.h"
 #include "fmw_mod.h"
 #include "platform/windows.h"
-#include "text_buffer.h"
 #include "tool_picture.h"
-
-#include <QPixmap>
 
 namespace {
 
@@ -22,11 +19,9 @@ ArchitectLifetime g_lifetime;
 extern "C" __attribute__((visibility("default"))) int32_t sql_manager_ident(char *caption, char *hint, intptr_t *picture)
 {
     using namespace tessaly;
-    CopyToBuffer(QStringLiteral("SQLite3 database architect"), caption, suite::kIdentTextSize);
-    CopyToBuffer(QStringLiteral("SQLite3 database case studio."), hint, suite::kIdentTextSize);
-    if (picture)
-        *picture = reinterpret_cast<intptr_t>(NewToolPicture(suite::kToolArchitect));
-    return suite::kToolArchitect;
+    const ToolIdentity tool{QStringLiteral("SQLite3 database architect"),
+                            QStringLiteral("SQLite3 database case studio."), suite::kToolArchitect};
+    return AnswerIdent(tool, caption, hint, picture);
 }
 
 extern "C" __attribute__((visibility("default"))) intptr_t sql_manager_window(intptr_t applicationWindow,

@@ -2,10 +2,7 @@
 #include "contracts/suite_contract.h"
 #include "dm_sql3.h"
 #include "fmw_sql3.h"
-#include "text_buffer.h"
 #include "tool_picture.h"
-
-#include <QPixmap>
 
 namespace {
 
@@ -16,11 +13,9 @@ tessaly::DataModuleLifetime g_dataModuleLifetime;
 extern "C" __attribute__((visibility("default"))) int32_t sql_manager_ident(char *caption, char *hint, intptr_t *picture)
 {
     using namespace tessaly;
-    CopyToBuffer(QStringLiteral("SQLite3 database manager"), caption, suite::kIdentTextSize);
-    CopyToBuffer(QStringLiteral("Open SQLite3 database manager window."), hint, suite::kIdentTextSize);
-    if (picture)
-        *picture = reinterpret_cast<intptr_t>(NewToolPicture(suite::kToolManager));
-    return suite::kToolManager;
+    const ToolIdentity tool{QStringLiteral("SQLite3 database manager"),
+                            QStringLiteral("Open SQLite3 database manager window."), suite::kToolManager};
+    return AnswerIdent(tool, caption, hint, picture);
 }
 
 extern "C" __attribute__((visibility("default"))) intptr_t sql_manager_window(intptr_t applicationWindow,

@@ -1,6 +1,7 @@
 #include "tool_picture.h"
 
 #include "contracts/suite_contract.h"
+#include "text_buffer.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -55,6 +56,15 @@ QPixmap *NewToolPicture(int32_t toolCode)
     else
         DrawDatabase(painter);
     return picture;
+}
+
+int32_t AnswerIdent(const ToolIdentity &tool, char *caption, char *hint, intptr_t *picture)
+{
+    CopyToBuffer(tool.caption, caption, suite::kIdentTextSize);
+    CopyToBuffer(tool.hint, hint, suite::kIdentTextSize);
+    if (picture)
+        *picture = reinterpret_cast<intptr_t>(NewToolPicture(tool.toolCode));
+    return tool.toolCode;
 }
 
 } // namespace tessaly
