@@ -292,7 +292,7 @@ void TfSQL3Window2::RunWithResultSplit(int n)
 void TfSQL3Window2::onRunSQL()
 {
     if (m_conn && m_conn->database() != m_database) {
-        // FAULTS 18: the owner has connected to another file since this
+        // The owner has connected to another file since this
         // window opened; its text was meant for the old database.
         const QString instruction = QStringLiteral("SQL command error:");
         const QString content = QStringLiteral("The manager window is connected to another database now; "
