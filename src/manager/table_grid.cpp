@@ -49,18 +49,26 @@ void TableRowModel::setDataset(SqliteTable *dataset, int screenRows)
 }
 
 // A new window of rows in place of the old one; the columns stay as they are.
+// Rows the two windows have in common are refreshed in place, which spares the
+// view the relayout that removing and inserting them would cost.
 void TableRowModel::reset(std::vector<SqliteRow> rows, std::optional<int64_t> firstPosition)
 {
-    if (!m_rows.empty()) {
-        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-        m_rows.clear();
+    const int before = int(m_rows.size());
+    const int after = int(rows.size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        m_rows.erase(m_rows.begin() + after, m_rows.end());
         endRemoveRows();
     }
     m_firstPosition = firstPosition.value_or(0);
     m_parity = firstPosition.value_or(0);
-    if (!rows.empty()) {
-        beginInsertRows({}, 0, int(rows.size()) - 1);
-        m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    const int kept = std::min(before, after);
+    std::move(rows.begin(), rows.begin() + kept, m_rows.begin());
+    if (kept > 0)
+        Q_EMIT dataChanged(index(0, 0), index(kept - 1, std::max(0, columnCount() - 1)));
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin() + before), std::make_move_iterator(rows.end()));
         endInsertRows();
     }
 }
