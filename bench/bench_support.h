@@ -96,11 +96,11 @@ inline void Detail(const char *text)
     std::fprintf(stderr, "  %s\n", text);
 }
 
-// The five-column table of the rebuild, export and select goals, with two
-// indexes and a trigger.
-inline QString WideTable(int rows)
+// A database built once by statements and kept for later runs; a half-built
+// file never takes the fixture's name.
+inline QString CachedFixture(const QString &fileName, const QStringList &statements)
 {
-    const QString path = DataPath(QStringLiteral("wide_%1.db").arg(rows));
+    const QString path = DataPath(fileName);
     if (QFile::exists(path))
         return path;
     SqliteConnection conn;
@@ -108,21 +108,27 @@ inline QString WideTable(int rows)
     conn.setDatabase(path + QStringLiteral(".tmp"));
     conn.open();
     conn.execute(QStringLiteral("pragma journal_mode = off"));
-    conn.execute(QStringLiteral("begin"));
-    conn.execute(QStringLiteral(
-        "create table t(id integer primary key, name text, amount real, note text, data blob)"));
-    conn.execute(QStringLiteral(
-        "with recursive s(i) as (select 1 union all select i + 1 from s where i < %1) "
-        "insert into t select i, 'name ' || i || ' ' || hex(randomblob(4)), i * 0.25, "
-        "case when i % 4 = 0 then null else 'note, \"' || (i % 97) || '\"' end, randomblob(200) from s")
-                     .arg(rows));
-    conn.execute(QStringLiteral("create index t_name on t(name)"));
-    conn.execute(QStringLiteral("create index t_amount on t(amount)"));
-    conn.execute(QStringLiteral("create trigger t_del after delete on t begin select 1; end"));
-    conn.execute(QStringLiteral("commit"));
+    for (const QString &statement : statements)
+        conn.execute(statement);
     conn.close();
     QFile::rename(path + QStringLiteral(".tmp"), path);
     return path;
+}
+
+// The five-column table of the rebuild, export and select goals, with two
+// indexes and a trigger.
+inline QString WideTable(int rows)
+{
+    return CachedFixture(
+        QStringLiteral("wide_%1.db").arg(rows),
+        {QStringLiteral("begin"),
+         QStringLiteral("create table t(id integer primary key, name text, amount real, note text, data blob)"),
+         QStringLiteral("with recursive s(i) as (select 1 union all select i + 1 from s where i < %1) "
+                        "insert into t select i, 'name ' || i || ' ' || hex(randomblob(4)), i * 0.25, "
+                        "case when i % 4 = 0 then null else 'note, \"' || (i % 97) || '\"' end, randomblob(200) from s")
+             .arg(rows),
+         QStringLiteral("create index t_name on t(name)"), QStringLiteral("create index t_amount on t(amount)"),
+         QStringLiteral("create trigger t_del after delete on t begin select 1; end"), QStringLiteral("commit")});
 }
 
 } // namespace tessaly::bench

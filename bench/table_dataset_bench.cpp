@@ -18,20 +18,11 @@ constexpr int kRounds = 401;
 
 QString NarrowTable()
 {
-    const QString path = DataPath(QStringLiteral("narrow_10m.db"));
-    if (QFile::exists(path))
-        return path;
-    SqliteConnection conn;
-    conn.setDriver(EngineLibrary());
-    conn.setDatabase(path + QStringLiteral(".tmp"));
-    conn.open();
-    conn.execute(QStringLiteral("pragma journal_mode = off"));
-    conn.execute(QStringLiteral("create table t(id integer primary key, name text, amount real)"));
-    conn.execute(QStringLiteral("with recursive s(i) as (select 1 union all select i + 1 from s where i < 10000000) "
-                                "insert into t select i, 'name ' || i, i * 0.5 from s"));
-    conn.close();
-    QFile::rename(path + QStringLiteral(".tmp"), path);
-    return path;
+    return CachedFixture(
+        QStringLiteral("narrow_10m.db"),
+        {QStringLiteral("create table t(id integer primary key, name text, amount real)"),
+         QStringLiteral("with recursive s(i) as (select 1 union all select i + 1 from s where i < 10000000) "
+                        "insert into t select i, 'name ' || i, i * 0.5 from s")});
 }
 
 // What any reader does with a value: look at its type and take it.
