@@ -4,7 +4,7 @@
 
 #include "contracts/suite_contract.h"
 #include "dll_utils_window.h"
-#include "fmInspect.h"
+#include "forms_tree.h"
 #include "launcher_look.h"
 #include "window_list.h"
 

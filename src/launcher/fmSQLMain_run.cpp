@@ -5,7 +5,7 @@
 #include "close_protocol.h"
 #include "contracts/suite_contract.h"
 #include "fmAbout.h"
-#include "fmInspect.h"
+#include "forms_tree.h"
 #include "platform/prompt_service.h"
 #include "platform/suite_message.h"
 #include "platform/windows.h"

@@ -1,4 +1,4 @@
-#include "fmInspect.h"
+#include "forms_tree.h"
 
 #include "contracts/suite_contract.h"
 #include "dll_utils_window.h"

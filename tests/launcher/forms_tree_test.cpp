@@ -1,5 +1,5 @@
 #include "contracts/suite_contract.h"
-#include "fmInspect.h"
+#include "forms_tree.h"
 #include "launcher_fixture.h"
 #include "platform/suite_message.h"
 #include "suite_window.h"
