@@ -1,6 +1,7 @@
 #include "launcher_look.h"
 
 #include "contracts/suite_contract.h"
+#include "painted_icon.h"
 #include "tool_picture.h"
 
 #include <QApplication>
@@ -34,14 +35,10 @@ using Painter = void (*)(QPainter &);
 
 QIcon Paint(Painter paint)
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(kOutline);
-    paint(painter);
-    painter.end();
-    return QIcon(picture);
+    return PaintedIcon([paint](QPainter &painter) {
+        painter.setPen(kOutline);
+        paint(painter);
+    });
 }
 
 void Badge(QPainter &p, const QString &letter)

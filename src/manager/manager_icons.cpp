@@ -1,5 +1,7 @@
 #include "manager_icons.h"
 
+#include "painted_icon.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,16 +18,6 @@ const QColor kRed(0xcc, 0x00, 0x00);
 const QColor kOrange(0xf5, 0x79, 0x00);
 const QColor kPaper(0xee, 0xee, 0xec);
 
-QIcon Draw(const std::function<void(QPainter &)> &paint)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paint(painter);
-    painter.end();
-    return QIcon(pixmap);
-}
 
 // A small grid: the sign of a table.
 void Grid(QPainter &p, const QColor &head)
@@ -137,15 +129,15 @@ QIcon ObjectIcon(int index)
         return *it;
     QIcon icon;
     switch (index) {
-    case 1: icon = Draw([](QPainter &p) { p.setPen(kInk); p.setBrush(kPaper); p.drawRect(QRectF(3.5, 3.5, 9, 9)); }); break;
-    case 2: icon = Draw([](QPainter &p) { Folder(p, [](QPainter &q) { Grid(q, kBlue); }); }); break;
-    case 4: icon = Draw(Column); break;
-    case 5: icon = Draw([](QPainter &p) { Folder(p, [](QPainter &q) { Lightning(q, kRed); }); }); break;
-    case 9: icon = Draw([](QPainter &p) { Folder(p, Eye); }); break;
-    case 10: icon = Draw([](QPainter &p) { Folder(p, [](QPainter &q) { Key(q, kGreen); }); }); break;
-    case 11: icon = Draw([](QPainter &p) { Column(p); Key(p, kOrange); }); break;
-    case 12: icon = Draw([](QPainter &p) { Folder(p, [](QPainter &q) { Key(q, kGreen); }); Letter(p, QStringLiteral("*"), kGreen); }); break;
-    case 13: icon = Draw([](QPainter &p) { Lightning(p, kRed); }); break;
+    case 1: icon = DrawnIcon([](QPainter &p) { p.setPen(kInk); p.setBrush(kPaper); p.drawRect(QRectF(3.5, 3.5, 9, 9)); }); break;
+    case 2: icon = DrawnIcon([](QPainter &p) { Folder(p, [](QPainter &q) { Grid(q, kBlue); }); }); break;
+    case 4: icon = DrawnIcon(Column); break;
+    case 5: icon = DrawnIcon([](QPainter &p) { Folder(p, [](QPainter &q) { Lightning(q, kRed); }); }); break;
+    case 9: icon = DrawnIcon([](QPainter &p) { Folder(p, Eye); }); break;
+    case 10: icon = DrawnIcon([](QPainter &p) { Folder(p, [](QPainter &q) { Key(q, kGreen); }); }); break;
+    case 11: icon = DrawnIcon([](QPainter &p) { Column(p); Key(p, kOrange); }); break;
+    case 12: icon = DrawnIcon([](QPainter &p) { Folder(p, [](QPainter &q) { Key(q, kGreen); }); Letter(p, QStringLiteral("*"), kGreen); }); break;
+    case 13: icon = DrawnIcon([](QPainter &p) { Lightning(p, kRed); }); break;
     default: break;
     }
     cache.insert(index, icon);
@@ -186,7 +178,7 @@ QIcon ActionIcon(const QString &name)
         {QStringLiteral("schema"), [](QPainter &p) { Sheet(p, QStringLiteral("DB"), kBlue); }},
     };
     const auto painter = painters.constFind(name);
-    const QIcon icon = painter == painters.constEnd() ? QIcon() : Draw(*painter);
+    const QIcon icon = painter == painters.constEnd() ? QIcon() : PaintedIcon(*painter);
     cache.insert(name, icon);
     return icon;
 }
@@ -195,7 +187,7 @@ QIcon TriggerIcon(int kind)
 {
     static const char *const marks[8] = {"D", "D", "I", "I", "U", "U", "U", "V"};
     const QColor colour = kind % 2 == 0 && kind < 6 ? kRed : kOrange;
-    return Draw([&](QPainter &p) {
+    return PaintedIcon([colour, kind](QPainter &p) {
         Lightning(p, colour);
         Letter(p, QString::fromLatin1(marks[kind & 7]), kBlue);
     });
