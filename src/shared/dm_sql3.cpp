@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QSaveFile>
 #include <QWidget>
 // QScintilla's headers use the bare Qt keywords this build switches off.
@@ -24,7 +25,9 @@ Tdm *g_dataModule = nullptr;
 const QString kSqlFilter = QStringLiteral("SQL commands (*.SQL)|*.sql|All files (*.*)|*.*");
 
 // The shared SQL highlighter: keywords, functions in bold italic, and the
-// table names of the manager's tree in blue, underlined.
+// table names of the manager's tree in blue, underlined. Every style is drawn
+// in the system's fixed-pitch font, so SQL lines up and an editor needs only
+// that face's few variants.
 class SqlSyntaxLexer final : public QsciLexerSQL {
 public:
     explicit SqlSyntaxLexer(const QStringList *tableNames, QObject *parent)
@@ -46,6 +49,15 @@ public:
         table.setUnderline(true);
         setFont(table, KeywordSet6);
         setColor(Qt::blue, KeywordSet6);
+    }
+
+    QFont defaultFont(int style) const override
+    {
+        const QFont standard = QsciLexerSQL::defaultFont(style);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setBold(standard.bold());
+        font.setItalic(standard.italic());
+        return font;
     }
 
     const char *keywords(int set) const override

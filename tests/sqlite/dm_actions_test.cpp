@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #define slots Q_SLOTS
@@ -146,6 +147,20 @@ TEST_F(DmActionsTest, the_highlighter_knows_keywords_functions_and_table_names)
     DataModule()->clearTableNames();
     EXPECT_EQ(QString::fromLatin1(lexer->keywords(6)), QString());
     EXPECT_EQ(DataModule()->objectName(), QStringLiteral("dm"));
+}
+
+TEST_F(DmActionsTest, the_highlighter_draws_every_style_in_the_fixed_pitch_font)
+{
+    QsciLexerSQL *lexer = DataModule()->SQLSyntax();
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    for (int style : {int(QsciLexerSQL::Default), int(QsciLexerSQL::Comment), int(QsciLexerSQL::Keyword),
+                      int(QsciLexerSQL::KeywordSet5), int(QsciLexerSQL::KeywordSet6)})
+        EXPECT_EQ(lexer->font(style).family(), fixed) << style;
+    EXPECT_TRUE(lexer->font(QsciLexerSQL::Keyword).bold());
+    EXPECT_TRUE(lexer->font(QsciLexerSQL::KeywordSet5).bold());
+    EXPECT_TRUE(lexer->font(QsciLexerSQL::KeywordSet5).italic());
+    EXPECT_TRUE(lexer->font(QsciLexerSQL::KeywordSet6).underline());
+    EXPECT_FALSE(lexer->font(QsciLexerSQL::Default).bold());
 }
 
 } // namespace
