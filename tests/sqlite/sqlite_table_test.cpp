@@ -53,6 +53,20 @@ TEST_F(TableDatasetTest, walks_forward_and_back_across_pages_holding_one_page)
     EXPECT_EQ(table.fieldCount(), 2) << "the rowid is no field";
 }
 
+TEST_F(TableDatasetTest, a_just_opened_table_reads_its_first_page_when_a_row_is_asked_for)
+{
+    fill(10);
+    openTable(QStringLiteral("t"));
+    table.first();
+    exec(QStringLiteral("insert into t(rowid, a, b) values (1, 5, 'new')"));
+    EXPECT_EQ(table.currentRowId(), 1);
+    EXPECT_EQ(table.value(0).integer, 5);
+    const std::vector<int64_t> forward = walkForward();
+    ASSERT_EQ(forward.size(), 11u);
+    EXPECT_EQ(forward.front(), 5);
+    EXPECT_EQ(forward.back(), 100);
+}
+
 TEST_F(TableDatasetTest, locates_rows_by_rowid_and_reads_windows_by_position)
 {
     fill(25);

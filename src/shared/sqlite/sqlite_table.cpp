@@ -206,9 +206,9 @@ void SqliteTable::setPage(Page page, size_t position)
 
 void SqliteTable::first()
 {
-    if (!m_open)
+    // Just opened: the first page is read when a row is asked for.
+    if (!m_open || m_firstPending)
         return;
-    m_firstPending = false;
     setPage(m_readOnly ? positional(0, m_pageSize, false) : pageFrom(kMinRowId, true), 0);
     m_pagePosition = 0;
     m_bof = true;
