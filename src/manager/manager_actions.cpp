@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <utility>
 
 namespace tessaly {
 namespace {
@@ -115,34 +116,45 @@ ManagerActions::ManagerActions(QObject *owner)
 
 void ApplyActionStates(const ManagerActions &actions, const SelectionState &state)
 {
-    EnableActions(actions.all, state.live);
-    if (!state.live)
-        return;
     const int a = state.a;
     const int b = state.b;
-    actions.actModifyTable->setEnabled(a == 1);
-    actions.actModifyView->setEnabled(a == 2);
-    actions.actModifyTrigger->setEnabled(a == 3);
-    actions.actModifyIndex->setEnabled(a == 4);
-    actions.actExportData->setEnabled(a == 1);
-    actions.actExportDataXML->setEnabled(a == 1 || a == 2);
-    actions.actExportDataCSV->setEnabled(a == 1 || a == 2);
-    actions.actSelectTableView->setEnabled(b == 1 || b == 2);
-    actions.actSelectTableInfo->setEnabled(b == 1);
-    actions.actSelectIndexInfo->setEnabled(b == 4);
-    actions.actDrop->setEnabled(b >= 1 && b <= 4);
-    actions.actDropCreate->setEnabled(b >= 1 && b <= 4);
     // A table's rows; only a table with a rowid takes record edits.
     const bool tableRows = a == 1 && state.datasetOpen;
     const bool newRec = tableRows && !state.datasetReadOnly;
     const bool blob = newRec && state.blobField;
     const bool editRec = newRec && !state.datasetEmpty && !blob;
-    actions.actNewRec->setEnabled(newRec);
-    actions.actBlob->setEnabled(blob);
-    actions.actEditRec->setEnabled(editRec);
-    actions.actDeleteRec->setEnabled(editRec || blob);
-    actions.actGetInsertSQL->setEnabled(tableRows && !state.datasetEmpty);
-    actions.actEmptyTable->setEnabled(tableRows && !state.datasetEmpty);
+    const std::pair<QAction *, bool> refined[] = {
+        {actions.actModifyTable, a == 1},
+        {actions.actModifyView, a == 2},
+        {actions.actModifyTrigger, a == 3},
+        {actions.actModifyIndex, a == 4},
+        {actions.actExportData, a == 1},
+        {actions.actExportDataXML, a == 1 || a == 2},
+        {actions.actExportDataCSV, a == 1 || a == 2},
+        {actions.actSelectTableView, b == 1 || b == 2},
+        {actions.actSelectTableInfo, b == 1},
+        {actions.actSelectIndexInfo, b == 4},
+        {actions.actDrop, b >= 1 && b <= 4},
+        {actions.actDropCreate, b >= 1 && b <= 4},
+        {actions.actNewRec, newRec},
+        {actions.actBlob, blob},
+        {actions.actEditRec, editRec},
+        {actions.actDeleteRec, editRec || blob},
+        {actions.actGetInsertSQL, tableRows && !state.datasetEmpty},
+        {actions.actEmptyTable, tableRows && !state.datasetEmpty},
+    };
+    // Each action is set once, to where it ends: switching one off and on
+    // again would update every button and menu entry that shows it twice.
+    for (QAction *action : actions.all) {
+        if (ActionTag(action) >= kAlwaysEnabledTag)
+            continue;
+        bool enabled = state.live;
+        for (const auto &[refinedAction, on] : refined) {
+            if (refinedAction == action)
+                enabled = enabled && on;
+        }
+        action->setEnabled(enabled);
+    }
 }
 
 } // namespace tessaly
