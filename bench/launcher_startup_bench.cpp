@@ -1,7 +1,9 @@
 // Start-up of the launcher: from the start of a process that creates the bar
 // (tool plug-ins bound, import plug-ins discovered) to the first manager
 // window shown, against a minimal Qt program showing one main window. Both
-// run as fresh processes under the offscreen platform, alternately.
+// run as fresh processes under the offscreen platform, alternately. A plain
+// Qt window with text widgets is timed the same way and printed beside them:
+// the minimal window draws no text, so it never sets up the font system.
 #include "fmSQLMain.h"
 
 #include <QApplication>
@@ -16,7 +18,7 @@
 namespace {
 
 constexpr double kLimit = 1.5;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 class ShownWatch final : public QObject {
 protected:
@@ -84,17 +86,20 @@ int main(int argc, char *argv[])
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> launcher;
     std::vector<double> baseline;
+    std::vector<double> reference;
     for (int round = 0; round < kRounds; ++round) {
         baseline.push_back(TimeToShown(QStringLiteral(MINIMAL_WINDOW), {}));
         launcher.push_back(TimeToShown(self, {QStringLiteral("--launcher")}));
-        if (baseline.back() < 0 || launcher.back() < 0) {
+        reference.push_back(TimeToShown(QStringLiteral(TEXT_WINDOW), {}));
+        if (baseline.back() < 0 || launcher.back() < 0 || reference.back() < 0) {
             std::printf("launcher_startup: no window shown FAIL\n");
             return 1;
         }
     }
     const double ratio = Median(launcher) / Median(baseline);
-    std::fprintf(stderr, "launcher_startup: launcher %.1f ms, minimal Qt window %.1f ms (medians of %d)\n",
-                 Median(launcher), Median(baseline), kRounds);
+    std::printf("launcher_startup: launcher %.1f ms, minimal Qt window %.1f ms, plain Qt window with text %.1f ms "
+                "(%.2fx the minimal one); medians of %d\n",
+                Median(launcher), Median(baseline), Median(reference), Median(reference) / Median(baseline), kRounds);
     std::printf("launcher_startup: ratio %.2f (limit %.1f) %s\n", ratio, kLimit, ratio <= kLimit ? "ok" : "FAIL");
     return ratio <= kLimit ? 0 : 1;
 }

@@ -1,0 +1,68 @@
+// A reference for the launcher's start-up: a plain Qt program showing one
+// main window with the kinds of widgets a tool window has (a menu, a toolbar
+// of text buttons, a tree, a text editor, a grid, a status bar), and nothing
+// else: no plug-ins, no second window. It measures what drawing text costs a
+// first window over the minimal one, which shows no text at all.
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class ShownWatch final : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("reference")) {
+            std::puts("shown");
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
+
+void Fill(QMainWindow &window)
+{
+    QMenu *file = window.menuBar()->addMenu(QStringLiteral("File"));
+    file->addActions({new QAction(QStringLiteral("Open"), &window), new QAction(QStringLiteral("Close"), &window)});
+    QToolBar *bar = window.addToolBar(QStringLiteral("main"));
+    for (const char *caption : {"Connect", "Refresh", "SQL", "Export", "Import"})
+        bar->addAction(QString::fromLatin1(caption));
+    auto *tree = new QTreeWidget;
+    tree->setHeaderHidden(true);
+    new QTreeWidgetItem(tree, {QStringLiteral("Tables")});
+    auto *right = new QSplitter(Qt::Vertical);
+    right->addWidget(new QPlainTextEdit);
+    right->addWidget(new QTableView);
+    auto *splitter = new QSplitter;
+    splitter->addWidget(tree);
+    splitter->addWidget(right);
+    window.setCentralWidget(splitter);
+    for (const char *text : {"collate", "driver", "not open"})
+        window.statusBar()->addWidget(new QLabel(QString::fromLatin1(text)));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    ShownWatch watch;
+    app.installEventFilter(&watch);
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("reference"));
+    window.resize(800, 600);
+    Fill(window);
+    window.show();
+    return QApplication::exec();
+}
