@@ -91,6 +91,7 @@ TEST_F(ConnectionTest, values_keep_their_storage_class_and_full_value_whatever_t
     EXPECT_EQ(query.value(0).text(), QStringLiteral("9007199254740993"));
     EXPECT_EQ(query.value(1).real, 0.30000000000000004);
     EXPECT_EQ(query.value(1).textBytes(), QByteArray("0.30000000000000004"));
+    EXPECT_EQ(query.value(1).text(), QStringLiteral("0.30000000000000004"));
     EXPECT_EQ(query.text(2), QStringLiteral("longer than three"));
     EXPECT_EQ(query.value(3).bytes, QByteArray("\x00\xff", 2));
     EXPECT_EQ(query.value(4).type, SqlValue::Blob);

@@ -45,7 +45,15 @@ struct SqlValue {
         default: return bytes;
         }
     }
-    QString text() const { return QString::fromUtf8(textBytes()); }
+    QString text() const
+    {
+        // Numbers go straight to a QString; their text is plain ASCII.
+        switch (type) {
+        case Integer: return QString::number(qlonglong(integer));
+        case Float: return QString::fromLatin1(RealText(real));
+        default: return QString::fromUtf8(textBytes());
+        }
+    }
     // A real as SQLite writes it (15 digits, always a decimal point), or the
     // shortest text that reads back as the same number when 15 digits do not.
     static QByteArray RealText(double value);
