@@ -28,6 +28,16 @@ SchemaTree::Root BranchOf(int kind)
     return SchemaTree::Root(kind % 10 - 1);
 }
 
+// Setting the same text again would restyle and lay out the memo for nothing;
+// it only goes back to the start, as a new text does.
+void ShowMemoText(QsciScintilla *memo, const QString &text)
+{
+    if (memo->text() == text)
+        memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+    else
+        memo->setText(text);
+}
+
 } // namespace
 
 void TfSQL3Window::guarded(const std::function<void()> &handler)
@@ -218,8 +228,9 @@ void TfSQL3Window::showSelected()
     TMetaItem *item = SchemaTree::itemOf(node);
     if (item && item->Loaded) {
         TMetaItem *object = item->Kind == 0 && item->Parent ? item->Parent : item;
-        freeGridDataset();
-        m_memo->setText(object->SQL);
+        m_grid->releaseDataset();
+        TdmCore::FreeDataset(m_dataset);
+        ShowMemoText(m_memo, object->SQL);
         m_memoHint = object->Name;
         m_gridHint = object->TableName;
         if (Tdm *dm = DataModule())

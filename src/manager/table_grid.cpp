@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace tessaly {
@@ -22,30 +23,98 @@ QString CellText(const SqliteField &field, const SqlValue &value)
     }
 }
 
+// The row indicator has no titles and a fixed width, so its size hint needs
+// none of the measuring of every section that QHeaderView redoes whenever
+// rows come or go.
+class RowIndicator final : public QHeaderView {
+public:
+    explicit RowIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
+};
+
+// The column titles. The bar's height is all the view asks of its size hint,
+// and it changes only with the titles, the font or the style; QHeaderView
+// measures every title again whenever a section is laid out anew.
+class TitleBar final : public QHeaderView {
+public:
+    explicit TitleBar(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid())
+            m_hint = QHeaderView::sizeHint();
+        return m_hint;
+    }
+    void reset() override
+    {
+        m_hint = {};
+        QHeaderView::reset();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_hint = {};
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QSize m_hint;
+};
+
 } // namespace
 
 TableRowModel::TableRowModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void TableRowModel::setDataset(SqliteTable *dataset, int screenRows)
 {
-    beginResetModel();
+    const bool open = dataset && dataset->isOpen();
+    if (!open || !showsColumnsOf(dataset)) {
+        beginResetModel();
+        forget();
+        m_fields = open ? dataset->fields() : std::vector<SqliteField>();
+        endResetModel();
+        if (!open)
+            return;
+    }
     m_dataset = dataset;
+    m_pager.emplace(dataset);
+    try {
+        reset(m_pager->head(screenRows), 0);
+    } catch (...) {
+        release();
+        throw;
+    }
+    m_atStart = true;
+    m_atEnd = int(m_rows.size()) < screenRows;
+}
+
+void TableRowModel::release()
+{
+    const int size = int(m_rows.size());
+    if (size > 0)
+        beginRemoveRows({}, 0, size - 1);
+    forget();
+    if (size > 0)
+        endRemoveRows();
+}
+
+void TableRowModel::forget()
+{
+    m_dataset = nullptr;
     m_pager.reset();
     m_rows.clear();
     m_firstPosition = m_parity = 0;
     m_atStart = m_atEnd = true;
-    if (dataset && dataset->isOpen()) {
-        m_pager.emplace(dataset);
-        try {
-            std::vector<SqliteRow> rows = m_pager->head(screenRows);
-            m_atEnd = int(rows.size()) < screenRows;
-            m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-        } catch (...) {
-            endResetModel();
-            throw;
-        }
-    }
-    endResetModel();
+}
+
+// Same titles and kinds: the header and the column widths can stay.
+bool TableRowModel::showsColumnsOf(const SqliteTable *dataset) const
+{
+    const std::vector<SqliteField> &fields = dataset->fields();
+    return !m_fields.empty() &&
+           std::equal(m_fields.begin(), m_fields.end(), fields.begin(), fields.end(),
+                      [](const SqliteField &a, const SqliteField &b) { return a.name == b.name && a.kind == b.kind; });
 }
 
 // A new window of rows in place of the old one; the columns stay as they are.
@@ -80,7 +149,7 @@ int TableRowModel::rowCount(const QModelIndex &parent) const
 
 int TableRowModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_pager ? 0 : m_dataset->fieldCount();
+    return parent.isValid() ? 0 : int(m_fields.size());
 }
 
 QVariant TableRowModel::data(const QModelIndex &index, int role) const
@@ -91,7 +160,7 @@ QVariant TableRowModel::data(const QModelIndex &index, int role) const
         const SqliteRow &row = m_rows[size_t(index.row())];
         if (size_t(index.column()) >= row.values.size())
             return {};
-        return CellText(m_dataset->fields().at(size_t(index.column())), row.values[size_t(index.column())]);
+        return CellText(m_fields[size_t(index.column())], row.values[size_t(index.column())]);
     }
     if (role == Qt::BackgroundRole && (m_parity + index.row()) % 2 == 0)
         return kOddRowColour;
@@ -102,8 +171,8 @@ QVariant TableRowModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Horizontal && m_pager && section < m_dataset->fieldCount())
-        return m_dataset->fields().at(size_t(section)).name;
+    if (orientation == Qt::Horizontal && size_t(section) < m_fields.size())
+        return m_fields[size_t(section)].name;
     return QString();
 }
 
@@ -221,6 +290,12 @@ int64_t TableRowModel::rowIdAt(int row) const
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowModel(this))
 {
     setObjectName(QStringLiteral("grid"));
+    auto *titles = new TitleBar(this);
+    titles->setSectionsClickable(true);
+    setHorizontalHeader(titles);
+    auto *indicator = new RowIndicator(this);
+    indicator->setSectionsClickable(true);
+    setVerticalHeader(indicator);
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -247,10 +322,15 @@ int DataGrid::screenRows() const
 
 void DataGrid::setDataset(SqliteTable *dataset)
 {
-    m_model->setDataset(dataset, screenRows());
-    if (m_model->rowCount() > 0)
-        setCurrentIndex(m_model->index(0, 0));
-    requestSlide();
+    jump([this, dataset] {
+        m_model->setDataset(dataset, screenRows());
+        return 0;
+    });
+}
+
+void DataGrid::releaseDataset()
+{
+    m_model->release();
 }
 
 void DataGrid::requestSlide()
@@ -302,8 +382,12 @@ void DataGrid::slideIfNeeded()
             bar->setValue(std::max(0, bar->value() - dropped));
     } else if (bar->value() <= margin && !m_model->atStart()) {
         const int added = m_model->extendUp(&dropped);
-        if (added)
+        if (added) {
+            // The bar's range must know the new rows, or the value is clamped
+            // to the old one and the screen jumps to the added rows.
+            executeDelayedItemsLayout();
             bar->setValue(bar->value() + added);
+        }
     }
     m_sliding = false;
 }
@@ -320,17 +404,31 @@ void DataGrid::moveTo(int row)
 
 void DataGrid::first()
 {
-    if (!m_model->atStart())
-        m_model->showHead(screenRows());
-    moveTo(0);
-    requestSlide();
+    jump([this] {
+        if (!m_model->atStart())
+            m_model->showHead(screenRows());
+        return 0;
+    });
 }
 
 void DataGrid::last()
 {
-    if (!m_model->atEnd())
-        m_model->showTail(screenRows());
-    moveTo(m_model->rowCount() - 1);
+    jump([this] {
+        if (!m_model->atEnd())
+            m_model->showTail(screenRows());
+        return m_model->rowCount() - 1;
+    });
+}
+
+void DataGrid::jump(const std::function<int()> &load)
+{
+    // Every row on screen changes, so the viewport is drawn anew once rather
+    // than first scrolled by copying pixels that the new rows then cover.
+    QWidget *port = viewport();
+    const bool drawing = port->updatesEnabled();
+    port->setUpdatesEnabled(false);
+    const auto restore = qScopeGuard([&] { port->setUpdatesEnabled(drawing); });
+    moveTo(load());
     requestSlide();
 }
 
@@ -346,9 +444,7 @@ void DataGrid::next()
 
 void DataGrid::showRow(int64_t rowid)
 {
-    const int row = m_model->showAround(rowid);
-    moveTo(std::max(0, row));
-    requestSlide();
+    jump([this, rowid] { return std::max(0, m_model->showAround(rowid)); });
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
@@ -381,7 +477,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         else if (row <= 1 && !m_model->atStart())
             m_model->extendUp(&dropped);
     }
-    if (current.column() != previous.column())
+    // An emptied grid enters no column.
+    if (current.isValid() && current.column() != previous.column())
         Q_EMIT columnEntered();
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace tessaly {
@@ -22,9 +23,13 @@ public:
     explicit TableRowModel(QObject *parent);
 
     // The dataset to show (nullptr: none); the caller keeps it alive. The
-    // first read takes only the rows a screen shows.
+    // first read takes only the rows a screen shows. A dataset with the
+    // columns already shown keeps them and only has its rows replaced.
     void setDataset(SqliteTable *dataset, int screenRows = kChunk);
     SqliteTable *dataset() const { return m_dataset; }
+    // Lets go of the dataset and its rows; the columns stay until the next
+    // dataset shows whether they still fit.
+    void release();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -45,11 +50,14 @@ public:
     int64_t rowIdAt(int row) const;
 
 private:
+    bool showsColumnsOf(const SqliteTable *dataset) const;
+    void forget();
     void reset(std::vector<SqliteRow> rows, std::optional<int64_t> firstPosition);
     void dropFront(int count);
     void dropBack(int count);
 
     SqliteTable *m_dataset = nullptr;
+    std::vector<SqliteField> m_fields; // the columns shown, which may outlive the dataset
     std::optional<RowPager> m_pager;
     std::deque<SqliteRow> m_rows;
     int64_t m_firstPosition = 0; // position of the first window row, for positional paging
@@ -68,6 +76,9 @@ public:
 
     TableRowModel *rows() const { return m_model; }
     void setDataset(SqliteTable *dataset);
+    // Empties the grid before its dataset is freed, keeping the columns for a
+    // dataset that has the same ones.
+    void releaseDataset();
     // The rowid of the current row, -1 when there is none.
     int64_t currentRowId() const;
     // Column widths by the fields' names and sizes; then the given column
@@ -97,6 +108,8 @@ private:
     void requestSlide();
     void slideIfNeeded();
     void moveTo(int row);
+    // Replaces the rows by load, then moves to the row it answers.
+    void jump(const std::function<int()> &load);
 
     TableRowModel *m_model;
     bool m_sliding = false;

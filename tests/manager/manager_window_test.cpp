@@ -390,6 +390,83 @@ TEST_F(ManagerWindowTest, refresh_keeps_the_selected_node_and_reopens_the_grid)
     EXPECT_TRUE(window->gridDataset()->isOpen());
 }
 
+TEST_F(ManagerWindowTest, a_second_click_on_a_table_shows_its_rows_as_they_are_now)
+{
+    const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);
+    connectTo(path);
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    grid()->setColumnWidth(1, 77);
+    grid()->setCurrentIndex(grid()->model()->index(2, 2));
+    makeDatabase(QStringLiteral("shop.db3"), QStringLiteral("UPDATE items SET name = 'ink' WHERE id = 1;"
+                                                            "INSERT INTO items (name, price) VALUES ('mug', 4);"));
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    ASSERT_EQ(grid()->model()->rowCount(), 4);
+    EXPECT_EQ(grid()->model()->index(0, 1).data().toString(), QStringLiteral("ink"));
+    EXPECT_EQ(grid()->model()->index(3, 1).data().toString(), QStringLiteral("mug"));
+    // The widths follow the rule again (VARCHAR(20): 20 x 5) and the first row is current.
+    EXPECT_EQ(grid()->columnWidth(1), 100);
+    EXPECT_EQ(grid()->currentIndex(), grid()->model()->index(0, 0));
+    EXPECT_TRUE(window->gridDataset()->isOpen());
+}
+
+TEST_F(ManagerWindowTest, tables_with_the_same_column_names_show_their_own_rows_and_kinds)
+{
+    connectTo(makeDatabase(QStringLiteral("twins.db3"), QStringLiteral(
+        "CREATE TABLE a (id INTEGER PRIMARY KEY, v TEXT);"
+        "CREATE TABLE b (id INTEGER PRIMARY KEY, v TEXT);"
+        "CREATE TABLE c (id INTEGER PRIMARY KEY, v BLOB);"
+        "INSERT INTO a (v) VALUES ('a1'), ('a2');"
+        "INSERT INTO b (v) VALUES ('b1');"
+        "INSERT INTO c (v) VALUES (x'00ff');")));
+    click({QStringLiteral("Tables"), QStringLiteral("a")});
+    EXPECT_EQ(grid()->model()->rowCount(), 2);
+    click({QStringLiteral("Tables"), QStringLiteral("b")});
+    ASSERT_EQ(grid()->model()->rowCount(), 1);
+    EXPECT_EQ(grid()->model()->index(0, 1).data().toString(), QStringLiteral("b1"));
+    EXPECT_EQ(grid()->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("v"));
+    click({QStringLiteral("Tables"), QStringLiteral("c")});
+    ASSERT_EQ(grid()->model()->rowCount(), 1);
+    EXPECT_EQ(grid()->model()->index(0, 1).data().toString(), QStringLiteral("(BLOB)"));
+    EXPECT_EQ(window->gridHint(), QStringLiteral("c"));
+}
+
+TEST_F(ManagerWindowTest, a_second_click_shows_the_memo_from_its_start)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    const QString text = memo();
+    auto *editor = window->findChild<QsciScintilla *>(QStringLiteral("memo"));
+    editor->setSelection(2, 0, 4, 6);
+    ASSERT_TRUE(editor->hasSelectedText());
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    EXPECT_FALSE(editor->hasSelectedText());
+    int line = -1;
+    int index = -1;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(memo(), text);
+}
+
+TEST_F(ManagerWindowTest, jumps_to_either_end_show_the_row_and_leave_the_grid_drawing)
+{
+    connectTo(makeDatabase(QStringLiteral("big.db3"), QStringLiteral(
+        "CREATE TABLE big (id INTEGER PRIMARY KEY, v TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO big SELECT i, 'v' || i FROM n;")));
+    click({QStringLiteral("Tables"), QStringLiteral("big")});
+    ProcessEvents();
+    for (const char *jump : {"navLast", "navFirst"}) {
+        run(jump);
+        EXPECT_TRUE(grid()->viewport()->updatesEnabled()) << jump;
+        const QRect cell = grid()->visualRect(grid()->currentIndex());
+        EXPECT_TRUE(grid()->viewport()->rect().contains(cell.center())) << jump;
+    }
+    EXPECT_EQ(grid()->currentRowId(), 1);
+    run("navLast");
+    EXPECT_EQ(grid()->currentRowId(), 3000);
+}
+
 TEST_F(ManagerWindowTest, name_queries_answer_columns_names_and_tables)
 {
     connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
