@@ -302,6 +302,9 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowMo
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The width rule gives at least a title's width and 8; the style's larger
+    // minimum would widen narrow columns past it.
+    horizontalHeader()->setMinimumSectionSize(8);
     horizontalHeader()->setHighlightSections(true);
     horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(136,174,228); }"));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

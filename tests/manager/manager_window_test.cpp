@@ -403,8 +403,10 @@ TEST_F(ManagerWindowTest, a_second_click_on_a_table_shows_its_rows_as_they_are_n
     ASSERT_EQ(grid()->model()->rowCount(), 4);
     EXPECT_EQ(grid()->model()->index(0, 1).data().toString(), QStringLiteral("ink"));
     EXPECT_EQ(grid()->model()->index(3, 1).data().toString(), QStringLiteral("mug"));
-    // The widths follow the rule again (VARCHAR(20): 20 x 5) and the first row is current.
+    // The widths follow the rule again (VARCHAR(20): 20 x 5; a column without
+    // a size: its title and 8) and the first row is current.
     EXPECT_EQ(grid()->columnWidth(1), 100);
+    EXPECT_EQ(grid()->columnWidth(0), grid()->fontMetrics().horizontalAdvance(QStringLiteral("id")) + 8);
     EXPECT_EQ(grid()->currentIndex(), grid()->model()->index(0, 0));
     EXPECT_TRUE(window->gridDataset()->isOpen());
 }
