@@ -16,7 +16,6 @@ namespace tessaly {
 namespace {
 
 constexpr char kHintProperty[] = "formHint";
-constexpr char kTagProperty[] = "tag";
 constexpr int kBarClearLeft = 208;
 constexpr int kBarClearTop = 88;
 
@@ -43,14 +42,16 @@ QString FormHint(const QWidget *window)
     return window->property(kHintProperty).toString();
 }
 
+// The tag is the action's data: the enabling rules read every action's tag
+// on each update, and a named property is looked up by its name each time.
 void SetActionTag(QAction *action, int tag)
 {
-    action->setProperty(kTagProperty, tag);
+    action->setData(tag);
 }
 
 int ActionTag(const QAction *action)
 {
-    return action->property(kTagProperty).toInt();
+    return action->data().toInt();
 }
 
 QString WindowCaption(Handle window)

@@ -2,6 +2,7 @@
 
 #include "close_protocol.h"
 #include "dll_utils.h"
+#include "dll_utils_window.h"
 #include "platform/settings_file.h"
 #include "test_support.h"
 
@@ -256,8 +257,8 @@ TEST_F(ManagerWindowTest, action_captions_hints_tags_and_keys)
     EXPECT_EQ(action("actSQLbuider")->toolTip(), QStringLiteral("Create selectSQL command (or Create View)..."));
     EXPECT_EQ(action("actNewTriggerUpdateOf")->toolTip(), QStringLiteral("Create new Trigger - Update Of..."));
     EXPECT_EQ(action("actNewTriggerAfterInsert")->toolTip(), QStringLiteral("Create new Trigger - After Insert."));
-    EXPECT_EQ(action("actNewTriggerInsteadOf")->property("tag").toInt(), 7);
-    EXPECT_EQ(action("actLogin")->property("tag").toInt(), 1000);
+    EXPECT_EQ(ActionTag(action("actNewTriggerInsteadOf")), 7);
+    EXPECT_EQ(ActionTag(action("actLogin")), 1000);
     EXPECT_EQ(action("actMenu")->shortcut(), QKeySequence(Qt::Key_F8));
     const QMenu *sql = window->findChild<QMenu *>(QStringLiteral("mSQL"));
     QStringList names;
