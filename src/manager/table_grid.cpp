@@ -126,7 +126,7 @@ void TableRowModel::reset(std::vector<SqliteRow> rows, std::optional<int64_t> fi
     const int after = int(rows.size());
     if (after < before) {
         beginRemoveRows({}, after, before - 1);
-        release(m_rows.begin() + after, m_rows.end());
+        retire(m_rows.begin() + after, m_rows.end());
         m_rows.erase(m_rows.begin() + after, m_rows.end());
         endRemoveRows();
     }
@@ -141,21 +141,21 @@ void TableRowModel::reset(std::vector<SqliteRow> rows, std::optional<int64_t> fi
         m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin() + before), std::make_move_iterator(rows.end()));
         endInsertRows();
     }
-    release(rows.begin(), rows.begin() + kept);
+    retire(rows.begin(), rows.begin() + kept);
 }
 
 // Rows leaving the window are freed once the event that dropped them is done,
 // so a jump shows its screen first. At most one batch waits.
 template <typename Rows>
-void TableRowModel::release(Rows first, Rows last)
+void TableRowModel::retire(Rows first, Rows last)
 {
     if (first == last)
         return;
-    if (m_released.empty())
-        QMetaObject::invokeMethod(this, [this] { m_released.clear(); }, Qt::QueuedConnection);
+    if (m_retired.empty())
+        QMetaObject::invokeMethod(this, [this] { m_retired.clear(); }, Qt::QueuedConnection);
     else
-        m_released.clear();
-    m_released.insert(m_released.end(), std::make_move_iterator(first), std::make_move_iterator(last));
+        m_retired.clear();
+    m_retired.insert(m_retired.end(), std::make_move_iterator(first), std::make_move_iterator(last));
 }
 
 int TableRowModel::rowCount(const QModelIndex &parent) const
@@ -197,7 +197,7 @@ void TableRowModel::dropFront(int count)
     if (count <= 0)
         return;
     beginRemoveRows({}, 0, count - 1);
-    release(m_rows.begin(), m_rows.begin() + count);
+    retire(m_rows.begin(), m_rows.begin() + count);
     m_rows.erase(m_rows.begin(), m_rows.begin() + count);
     m_firstPosition += count;
     m_parity += count;
@@ -211,7 +211,7 @@ void TableRowModel::dropBack(int count)
         return;
     const int size = int(m_rows.size());
     beginRemoveRows({}, size - count, size - 1);
-    release(m_rows.end() - count, m_rows.end());
+    retire(m_rows.end() - count, m_rows.end());
     m_rows.erase(m_rows.end() - count, m_rows.end());
     m_atEnd = false;
     endRemoveRows();

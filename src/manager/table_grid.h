@@ -54,7 +54,7 @@ private:
     void forget();
     void reset(std::vector<SqliteRow> rows, std::optional<int64_t> firstPosition);
     template <typename Rows>
-    void release(Rows first, Rows last);
+    void retire(Rows first, Rows last);
     void dropFront(int count);
     void dropBack(int count);
 
@@ -62,7 +62,7 @@ private:
     std::vector<SqliteField> m_fields; // the columns shown, which may outlive the dataset
     std::optional<RowPager> m_pager;
     std::deque<SqliteRow> m_rows;
-    std::vector<SqliteRow> m_released; // dropped rows, freed after the current event
+    std::vector<SqliteRow> m_retired; // rows dropped from the window, freed after the current event
     int64_t m_firstPosition = 0; // position of the first window row, for positional paging
     int64_t m_parity = 0;        // shifts the alternating colours with the window
     bool m_atStart = true;
