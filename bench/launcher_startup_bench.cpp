@@ -5,6 +5,7 @@
 // Qt window with text widgets is timed the same way and printed beside them:
 // the minimal window draws no text, so it never sets up the font system.
 #include "fmSQLMain.h"
+#include "shown_watch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -20,23 +20,10 @@ namespace {
 constexpr double kLimit = 1.5;
 constexpr int kRounds = 15;
 
-class ShownWatch final : public QObject {
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("TfSQL3Window")) {
-            std::puts("shown");
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
-        return false;
-    }
-};
-
 int RunLauncher(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ShownWatch watch;
+    tessaly::bench::ShownWatch watch(QStringLiteral("TfSQL3Window"));
     app.installEventFilter(&watch);
     QTemporaryDir settings;
     tessaly::LauncherConfig config{QStringLiteral(TESSALY_BIN_DIR), settings.filePath(QStringLiteral("tessaly.ini")),

@@ -3,6 +3,8 @@
 // of text buttons, a tree, a text editor, a grid, a status bar), and nothing
 // else: no plug-ins, no second window. It measures what drawing text costs a
 // first window over the minimal one, which shows no text at all.
+#include "shown_watch.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -13,23 +15,8 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-class ShownWatch final : public QObject {
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("reference")) {
-            std::puts("shown");
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
-        return false;
-    }
-};
 
 void Fill(QMainWindow &window)
 {
@@ -57,7 +44,7 @@ void Fill(QMainWindow &window)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ShownWatch watch;
+    tessaly::bench::ShownWatch watch(QStringLiteral("reference"));
     app.installEventFilter(&watch);
     QMainWindow window;
     window.setObjectName(QStringLiteral("reference"));
