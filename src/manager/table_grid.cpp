@@ -145,16 +145,24 @@ void TableRowModel::reset(std::vector<SqliteRow> rows, std::optional<int64_t> fi
 }
 
 // Rows leaving the window are freed once the event that dropped them is done,
-// so a jump shows its screen first. At most one batch waits.
+// so a jump shows its screen first. No more than a window's worth waits.
 template <typename Rows>
 void TableRowModel::retire(Rows first, Rows last)
 {
     if (first == last)
         return;
-    if (m_retired.empty())
-        QMetaObject::invokeMethod(this, [this] { m_retired.clear(); }, Qt::QueuedConnection);
-    else
+    if (m_retired.size() >= size_t(kCapacity))
         m_retired.clear();
+    if (!m_retiredFreeing) {
+        m_retiredFreeing = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_retired.clear();
+                m_retiredFreeing = false;
+            },
+            Qt::QueuedConnection);
+    }
     m_retired.insert(m_retired.end(), std::make_move_iterator(first), std::make_move_iterator(last));
 }
 

@@ -63,6 +63,7 @@ private:
     std::optional<RowPager> m_pager;
     std::deque<SqliteRow> m_rows;
     std::vector<SqliteRow> m_retired; // rows dropped from the window, freed after the current event
+    bool m_retiredFreeing = false;    // the freeing is posted
     int64_t m_firstPosition = 0; // position of the first window row, for positional paging
     int64_t m_parity = 0;        // shifts the alternating colours with the window
     bool m_atStart = true;
