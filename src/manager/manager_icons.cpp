@@ -5,8 +5,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
-#include <functional>
 
 namespace tessaly {
 namespace {
@@ -17,7 +15,6 @@ const QColor kGreen(0x4e, 0x9a, 0x06);
 const QColor kRed(0xcc, 0x00, 0x00);
 const QColor kOrange(0xf5, 0x79, 0x00);
 const QColor kPaper(0xee, 0xee, 0xec);
-
 
 // A small grid: the sign of a table.
 void Grid(QPainter &p, const QColor &head)
@@ -75,7 +72,7 @@ void Column(QPainter &p)
     p.fillRect(QRectF(6, 2, 4, 3), kBlue);
 }
 
-void Folder(QPainter &p, const std::function<void(QPainter &)> &sign)
+void Folder(QPainter &p, const IconPainter &sign)
 {
     p.setPen(QPen(QColor(0xc4, 0xa0, 0x00), 1));
     p.setBrush(QColor(0xfc, 0xe9, 0x4f));
@@ -149,7 +146,7 @@ QIcon ActionIcon(const QString &name)
     static QHash<QString, QIcon> cache;
     if (auto it = cache.constFind(name); it != cache.constEnd())
         return *it;
-    static const QHash<QString, std::function<void(QPainter &)>> painters = {
+    static const QHash<QString, IconPainter> painters = {
         {QStringLiteral("connect"), [](QPainter &p) { Arrow(p, false); }},
         {QStringLiteral("cancel"), [](QPainter &p) { p.setPen(QPen(kRed, 2)); p.drawLine(3, 3, 13, 13); p.drawLine(13, 3, 3, 13); }},
         {QStringLiteral("login"), [](QPainter &p) { Grid(p, kBlue); Arrow(p, false); }},

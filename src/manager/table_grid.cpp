@@ -103,6 +103,7 @@ void TableRowModel::forget()
 {
     m_dataset = nullptr;
     m_pager.reset();
+    retire(m_rows.begin(), m_rows.end());
     m_rows.clear();
     m_firstPosition = m_parity = 0;
     m_atStart = m_atEnd = true;
