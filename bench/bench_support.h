@@ -2,7 +2,7 @@
 
 // Shared by the data module's benchmarks: timing, memory, fixtures, the
 // sqlite3 shell as baseline, and the one-line report.
-#include "dm/dm_core.h"
+#include "data/module_core.h"
 #include "sqlite/sqlite_connection.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // run as fresh processes under the offscreen platform, alternately. A plain
 // Qt window with text widgets is timed the same way and printed beside them:
 // the minimal window draws no text, so it never sets up the font system.
-#include "fmSQLMain.h"
+#include "launcher_bar.h"
 #include "shown_watch.h"
 
 #include <QApplication>

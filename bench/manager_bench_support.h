@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fmw_sql3.h"
+#include "manager_window.h"
 
 #include <QString>
 #include <functional>

@@ -4,7 +4,7 @@
 // screen; jumping to the last row, against a keyset read of the last screen;
 // and the memory the process grows by while the grid scrolls through the
 // whole table. Drawing the window is timed apart: the baselines draw nothing.
-#include "dm_sql3.h"
+#include "data_module.h"
 #include "manager_bench_support.h"
 #include "schema_tree.h"
 #include "table_grid.h"

@@ -1,7 +1,7 @@
 // From Connect to the finished schema tree on a database of 5,000 tables of
 // 20 columns with an index and a trigger each, against reading the same
 // catalog (sqlite_master and every table's column list) through the C API.
-#include "dm_sql3.h"
+#include "data_module.h"
 #include "manager_bench_support.h"
 #include "schema_tree.h"
 

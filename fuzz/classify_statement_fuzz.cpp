@@ -1,4 +1,4 @@
-#include "dll_utils.h"
+#include "sql_text.h"
 #include "fuzz_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,7 +1,7 @@
 // The architect plug-in's two exports and its data module's lifetime.
 #include "contracts/suite_contract.h"
-#include "dm_sql3.h"
-#include "fmw_mod.h"
+#include "data_module.h"
+#include "modeler_window.h"
 #include "platform/windows.h"
 #include "tool_picture.h"
 

@@ -1,7 +1,7 @@
 #include "forms_tree.h"
 
 #include "contracts/suite_contract.h"
-#include "dll_utils_window.h"
+#include "window_utils.h"
 #include "launcher_look.h"
 #include "platform/suite_message.h"
 #include "platform/windows.h"

@@ -1,4 +1,4 @@
-#include "fmSQLMain.h"
+#include "launcher_bar.h"
 #include "launcher_settings.h"
 #include "platform/qt_prompt_service.h"
 #include "platform/windows.h"

@@ -1,6 +1,6 @@
 #include "connect_panel.h"
 
-#include "dll_utils.h"
+#include "sql_text.h"
 #include "platform/prompt_service.h"
 #include "recent_files.h"
 

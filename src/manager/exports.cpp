@@ -1,7 +1,7 @@
 // The manager plug-in's two exports and its data module's lifetime.
 #include "contracts/suite_contract.h"
-#include "dm_sql3.h"
-#include "fmw_sql3.h"
+#include "data_module.h"
+#include "manager_window.h"
 #include "tool_picture.h"
 
 namespace {

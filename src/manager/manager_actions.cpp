@@ -1,6 +1,6 @@
 #include "manager_actions.h"
 
-#include "dll_utils_window.h"
+#include "window_utils.h"
 #include "manager_icons.h"
 
 #include <QAction>

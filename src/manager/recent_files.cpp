@@ -1,6 +1,6 @@
 #include "recent_files.h"
 
-#include "dll_utils.h"
+#include "sql_text.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "schema_tree.h"
 
-#include "dll_utils.h"
-#include "dm/dm_core.h"
+#include "sql_text.h"
+#include "data/module_core.h"
 #include "manager_icons.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "object_scripts.h"
 
-#include "dm/dm_meta_item.h"
+#include "data/meta_item.h"
 #include "sql_names.h"
 
 namespace tessaly {

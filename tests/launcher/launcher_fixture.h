@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fmSQLMain.h"
+#include "launcher_bar.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

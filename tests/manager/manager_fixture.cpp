@@ -1,6 +1,6 @@
 #include "manager_fixture.h"
 
-#include "dm_sql3.h"
+#include "data_module.h"
 #include "platform/settings_file.h"
 #include "test_support.h"
 #include "text_buffer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fmw2_sql3.h"
-#include "fmw_sql3.h"
+#include "sql_window.h"
+#include "manager_window.h"
 #include "schema_tree.h"
 #include "suite_window.h"
 #include "table_grid.h"

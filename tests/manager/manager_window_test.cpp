@@ -1,8 +1,8 @@
 #include "manager_fixture.h"
 
 #include "close_protocol.h"
-#include "dll_utils.h"
-#include "dll_utils_window.h"
+#include "sql_text.h"
+#include "window_utils.h"
 #include "platform/settings_file.h"
 #include "test_support.h"
 

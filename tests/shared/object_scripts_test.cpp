@@ -1,4 +1,4 @@
-#include "dm/dm_meta_item.h"
+#include "data/meta_item.h"
 #include "object_scripts.h"
 
 #include <gtest/gtest.h>

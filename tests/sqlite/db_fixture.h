@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dm/dm_core.h"
+#include "data/module_core.h"
 #include "platform/prompt_service.h"
 #include "sqlite/sqlite_connection.h"
 

@@ -1,6 +1,6 @@
 // Rebuilds a table and reports how far it got on standard output, so that a
 // test can kill it at chosen moments.
-#include "dm/dm_core.h"
+#include "data/module_core.h"
 
 #include <QCoreApplication>
 #include <cstdio>

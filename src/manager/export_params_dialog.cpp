@@ -1,4 +1,4 @@
-#include "fmExportParams.h"
+#include "export_params_dialog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "fmw_mod.h"
+#include "modeler_window.h"
 
-#include "dll_utils_window.h"
+#include "window_utils.h"
 
 namespace tessaly {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dm/dm_core.h"
+#include "data/module_core.h"
 #include "platform/handle.h"
 
 #include <QObject>

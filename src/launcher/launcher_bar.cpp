@@ -1,9 +1,9 @@
 // Building the bar: its actions, menu, toolbar, place on the screen and the
 // binding of the plug-ins, in the order the bar is created.
-#include "fmSQLMain.h"
+#include "launcher_bar.h"
 
 #include "contracts/suite_contract.h"
-#include "dll_utils_window.h"
+#include "window_utils.h"
 #include "forms_tree.h"
 #include "launcher_look.h"
 #include "window_list.h"

@@ -1,8 +1,8 @@
 // The table rebuild: move aside, create, copy, drop, re-create dependents,
 // all in one transaction with foreign keys off and legacy renames on.
-#include "dm/dm_core.h"
+#include "data/module_core.h"
 
-#include "dll_utils.h"
+#include "sql_text.h"
 #include "platform/tick_clock.h"
 #include "sql_names.h"
 

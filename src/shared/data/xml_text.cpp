@@ -1,4 +1,4 @@
-#include "dm/xml_text.h"
+#include "data/xml_text.h"
 
 #include "sqlite/sqlite_value.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dm/dm_meta_item.h"
+#include "data/meta_item.h"
 #include "sqlite/sqlite_connection.h"
 #include "sqlite/sqlite_dataset.h"
 #include "sqlite/sqlite_runner.h"

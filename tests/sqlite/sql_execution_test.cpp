@@ -1,6 +1,6 @@
 #include "db_fixture.h"
 
-#include "dll_utils.h"
+#include "sql_text.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "dll_utils_window.h"
+#include "window_utils.h"
 
-#include "dll_utils.h"
+#include "sql_text.h"
 #include "platform/windows.h"
 
 #include <QAction>

@@ -58,13 +58,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Building the window (fmw_sql3_layout.cpp).
+    // Building the window (manager_window_layout.cpp).
     void buildLayout();
     void buildMenus();
     void buildToolbars();
     void connectActions();
 
-    // Connection, tree and grid (fmw_sql3.cpp).
+    // Connection, tree and grid (manager_window.cpp).
     void buildTree();
     void showSelected();
     void refreshTree(int kind);
@@ -75,7 +75,7 @@ private:
     void treeContextMenu(const QPoint &position);
     int nameQuery(int operation, TTableParams *params) const;
 
-    // Action handlers (fmw_sql3_actions.cpp).
+    // Action handlers (manager_window_actions.cpp).
     void onConnect();
     void onCancelConnect();
     void onLogin();

@@ -1,7 +1,7 @@
-#include "fmw2_sql3.h"
+#include "sql_window.h"
 
-#include "dll_utils_window.h"
-#include "fmw2_sql3_bridge.h"
+#include "window_utils.h"
+#include "sql_window_bridge.h"
 #include "result_lexer.h"
 #include "platform/prompt_service.h"
 #include "sql_completion.h"

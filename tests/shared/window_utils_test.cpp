@@ -1,5 +1,5 @@
-#include "dll_utils.h"
-#include "dll_utils_window.h"
+#include "sql_text.h"
+#include "window_utils.h"
 #include "test_support.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "dm/export_file.h"
+#include "data/export_file.h"
 
 #include "sqlite/sqlite_value.h"
 

@@ -1,8 +1,8 @@
 // The manager window's Import entries and the import callback.
-#include "dll_utils.h"
-#include "dll_utils_window.h"
-#include "dm_sql3.h"
-#include "fmw_sql3.h"
+#include "sql_text.h"
+#include "window_utils.h"
+#include "data_module.h"
+#include "manager_window.h"
 #include "manager_actions.h"
 #include "platform/module_library.h"
 #include "sqlite/sqlite_connection.h"

@@ -1,8 +1,8 @@
 // The exports: INSERT scripts, XML data packets, CSV and the schema script.
-#include "dm/dm_core.h"
+#include "data/module_core.h"
 
-#include "dm/export_file.h"
-#include "dm/xml_text.h"
+#include "data/export_file.h"
+#include "data/xml_text.h"
 #include "sql_names.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "fmw2_sql3_bridge.h"
+#include "sql_window_bridge.h"
 
-#include "dm_sql3.h"
+#include "data_module.h"
 
 // QScintilla's headers use the bare Qt keywords this build switches off.
 #define slots Q_SLOTS

@@ -1,4 +1,4 @@
-#include "dll_utils.h"
+#include "sql_text.h"
 
 #include "platform/module_library.h"
 #include "platform/settings_file.h"

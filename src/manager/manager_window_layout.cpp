@@ -1,8 +1,8 @@
 // The manager window's widgets, menus and toolbars.
 #include "connect_panel.h"
-#include "dll_utils_window.h"
-#include "dm_sql3.h"
-#include "fmw_sql3.h"
+#include "window_utils.h"
+#include "data_module.h"
+#include "manager_window.h"
 #include "manager_actions.h"
 #include "manager_icons.h"
 #include "schema_tree.h"

@@ -1,10 +1,10 @@
 // The running bar: its actions, the launcher-side suite operations, the first
 // activation, the close protocol and the release of the plug-ins.
-#include "fmSQLMain.h"
+#include "launcher_bar.h"
 
 #include "close_protocol.h"
 #include "contracts/suite_contract.h"
-#include "fmAbout.h"
+#include "about_box.h"
 #include "forms_tree.h"
 #include "platform/prompt_service.h"
 #include "platform/suite_message.h"

@@ -1,4 +1,4 @@
-#include "dm/dm_meta_item.h"
+#include "data/meta_item.h"
 
 #include "sqlite/sqlite_dataset.h"
 

@@ -1,8 +1,8 @@
 // Running SQL text and the editor support shared by all SQL editors.
-#include "dm/dm_core.h"
+#include "data/module_core.h"
 
 #include "contracts/suite_contract.h"
-#include "dll_utils.h"
+#include "sql_text.h"
 #include "platform/prompt_service.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "dll_utils.h"
+#include "sql_text.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

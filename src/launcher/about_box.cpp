@@ -1,4 +1,4 @@
-#include "fmAbout.h"
+#include "about_box.h"
 
 #include "launcher_look.h"
 #include "platform/prompt_service.h"

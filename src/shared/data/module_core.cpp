@@ -1,7 +1,7 @@
-#include "dm/dm_core.h"
+#include "data/module_core.h"
 
 #include "contracts/suite_contract.h"
-#include "dll_utils.h"
+#include "sql_text.h"
 #include "platform/prompt_service.h"
 #include "sql_names.h"
 

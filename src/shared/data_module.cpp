@@ -1,6 +1,6 @@
-#include "dm_sql3.h"
+#include "data_module.h"
 
-#include "dll_utils.h"
+#include "sql_text.h"
 #include "platform/suite_message.h"
 
 #include <QAction>
