@@ -3,14 +3,14 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace tessaly {
 
 // One running launcher per user: the first one listens on a local socket only
 // its user can reach; a later start sends "restore" there and ends. Any other
-// message is dropped.
+// message is dropped. A plain Unix socket, not Qt Network: that module and the
+// libraries it pulls in cost every start more than all of this.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -29,14 +29,13 @@ public:
 Q_SIGNALS:
     void restoreRequested();
 
-private Q_SLOTS:
-    void onNewConnection();
-
 private:
-    void readRequest(QLocalSocket *socket);
+    void acceptPending();
+    void takeRequest(const QByteArray &request);
 
     QString m_serverName;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 } // namespace tessaly

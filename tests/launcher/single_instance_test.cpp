@@ -1,6 +1,7 @@
 #include "launcher_fixture.h"
 #include "single_instance.h"
 
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
@@ -27,6 +28,10 @@ TEST(SingleInstance, later_start_asks_the_running_one_to_restore_and_nothing_els
     SingleInstance running(name);
     EXPECT_FALSE(running.askRunningToRestore()) << "nobody runs yet";
     ASSERT_TRUE(running.listen());
+    EXPECT_EQ(QFileInfo(name).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions())
+        << "others can reach the socket";
     int restores = 0;
     QObject::connect(&running, &SingleInstance::restoreRequested, [&restores] { ++restores; });
 
