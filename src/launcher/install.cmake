@@ -1,7 +1,8 @@
 # cmake --install: the program, its plug-ins, help page and samples in one
 # folder <prefix>/lib/tessaly (the program finds its plug-ins beside itself),
 # <prefix>/bin/tessaly linking to it, the desktop entry and its icon. The
-# folder is left read-only, so every module keeps its settings in the user's
+# folder gets the installed-copy marker and is left read-only: every module,
+# whoever runs it (root included), keeps its settings in the user's
 # configuration folder.
 include(GNUInstallDirs)
 set(TESSALY_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/tessaly)
@@ -17,6 +18,11 @@ install(CODE "
 ")
 
 install(TARGETS tessaly RUNTIME DESTINATION ${TESSALY_INSTALL_DIR})
+install(CODE "
+  file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TESSALY_INSTALL_DIR}/${TESSALY_INSTALL_MARKER}\"
+    \"An installed copy of Tessaly: each user's settings are in the user's configuration folder.\\n\")
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TESSALY_INSTALL_DIR}/${TESSALY_INSTALL_MARKER}\")
+")
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tessaly.html DESTINATION ${TESSALY_INSTALL_DIR})
 install(FILES ${TESSALY_BIN_DIR}/sample.db3 ${TESSALY_BIN_DIR}/sample.da3
   DESTINATION ${TESSALY_INSTALL_DIR} OPTIONAL)

@@ -25,12 +25,28 @@ QString UserFolder()
 
 } // namespace
 
+QString InstalledCopyMarker()
+{
+    return QStringLiteral(TESSALY_INSTALL_MARKER);
+}
+
+bool IsInstalledCopy(const QString &folder)
+{
+    return QFileInfo(folder + u'/' + InstalledCopyMarker()).isFile();
+}
+
+QString WritableFolder(const QString &folder)
+{
+    // Root can write anywhere: the marker, not the permissions, tells an
+    // installed copy.
+    if (IsInstalledCopy(folder) || !FolderIsWritable(folder))
+        return UserFolder();
+    return folder;
+}
+
 QString WritablePathFor(const QString &fileName)
 {
-    const QString folder = ThisModuleFolder();
-    if (FolderIsWritable(folder))
-        return folder + u'/' + fileName;
-    return UserFolder() + u'/' + fileName;
+    return WritableFolder(ThisModuleFolder()) + u'/' + fileName;
 }
 
 QString SettingsFilePath()
