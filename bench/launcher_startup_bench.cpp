@@ -1,9 +1,10 @@
 // Start-up of the launcher: from the start of a process that creates the bar
-// (tool plug-ins bound, import plug-ins discovered) to the first manager
-// window shown, against a minimal Qt program showing one main window. Both
-// run as fresh processes under the offscreen platform, alternately. A plain
-// Qt window with text widgets is timed the same way and printed beside them:
-// the minimal window draws no text, so it never sets up the font system.
+// (tool plug-ins bound, import plug-ins discovered, forms inspector shown) to
+// the first manager window painted, against a plain Qt program that shows one
+// main window with the same kinds of widgets, text and a QScintilla editor
+// (text_window.cpp). All run as fresh processes under the offscreen platform,
+// in turn. A minimal Qt window that draws no text is timed beside them, and
+// the times to the Show event are printed too.
 #include "launcher_bar.h"
 #include "shown_watch.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double kLimit = 1.5;
+constexpr double kLimit = 1.3;
 constexpr int kRounds = 15;
 
 int RunLauncher(int argc, char *argv[])
@@ -34,27 +35,36 @@ int RunLauncher(int argc, char *argv[])
     return QApplication::exec();
 }
 
-// Milliseconds from starting program until it printed "shown"; -1 on failure.
-double TimeToShown(const QString &program, const QStringList &arguments)
+struct Times {
+    double shown = -1;
+    double painted = -1;
+};
+
+// Milliseconds from starting program until it said "shown" and "painted".
+Times TimeToShown(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.setStandardErrorFile(QProcess::nullDevice());
+    Times times;
+    QByteArray said;
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
-    while (process.waitForReadyRead(30000)) {
-        if (process.readAll().contains("shown")) {
-            const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-            process.waitForFinished(10000);
-            return elapsed;
-        }
+    while (times.painted < 0 && process.waitForReadyRead(30000)) {
+        said += process.readAll();
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        if (times.shown < 0 && said.contains("shown"))
+            times.shown = elapsed;
+        if (said.contains("painted"))
+            times.painted = elapsed;
     }
-    process.kill();
+    if (!process.waitForFinished(10000))
+        process.kill();
     process.waitForFinished();
-    return -1;
+    return times;
 }
 
 double Median(std::vector<double> values)
@@ -71,22 +81,30 @@ int main(int argc, char *argv[])
         return RunLauncher(argc, argv);
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> launcher;
-    std::vector<double> baseline;
-    std::vector<double> reference;
+    std::vector<double> launcher[2];
+    std::vector<double> baseline[2];
+    std::vector<double> reference[2];
+    const auto keep = [](std::vector<double> *into, const Times &times) {
+        into[0].push_back(times.shown);
+        into[1].push_back(times.painted);
+        return times.shown >= 0 && times.painted >= 0;
+    };
     for (int round = 0; round < kRounds; ++round) {
-        baseline.push_back(TimeToShown(QStringLiteral(MINIMAL_WINDOW), {}));
-        launcher.push_back(TimeToShown(self, {QStringLiteral("--launcher")}));
-        reference.push_back(TimeToShown(QStringLiteral(TEXT_WINDOW), {}));
-        if (baseline.back() < 0 || launcher.back() < 0 || reference.back() < 0) {
+        if (!keep(baseline, TimeToShown(QStringLiteral(MINIMAL_WINDOW), {})) ||
+            !keep(launcher, TimeToShown(self, {QStringLiteral("--launcher")})) ||
+            !keep(reference, TimeToShown(QStringLiteral(TEXT_WINDOW), {}))) {
             std::printf("launcher_startup: no window shown FAIL\n");
             return 1;
         }
     }
-    const double ratio = Median(launcher) / Median(baseline);
-    std::printf("launcher_startup: launcher %.1f ms, minimal Qt window %.1f ms, plain Qt window with text %.1f ms "
-                "(%.2fx the minimal one); medians of %d\n",
-                Median(launcher), Median(baseline), Median(reference), Median(reference) / Median(baseline), kRounds);
+    for (int at = 0; at < 2; ++at) {
+        std::printf("launcher_startup: %s: launcher %.1f ms, plain Qt window with text %.1f ms (%.2fx), "
+                    "minimal Qt window %.1f ms; medians of %d\n",
+                    at == 0 ? "to the Show event" : "to the first paint", Median(launcher[at]),
+                    Median(reference[at]), Median(launcher[at]) / Median(reference[at]), Median(baseline[at]),
+                    kRounds);
+    }
+    const double ratio = Median(launcher[1]) / Median(reference[1]);
     std::printf("launcher_startup: ratio %.2f (limit %.1f) %s\n", ratio, kLimit, ratio <= kLimit ? "ok" : "FAIL");
     return ratio <= kLimit ? 0 : 1;
 }

@@ -1,20 +1,27 @@
 // A reference for the launcher's start-up: a plain Qt program showing one
 // main window with the kinds of widgets a tool window has (a menu, a toolbar
-// of text buttons, a tree, a text editor, a grid, a status bar), and nothing
-// else: no plug-ins, no second window. It measures what drawing text costs a
-// first window over the minimal one, which shows no text at all.
+// of text buttons, a tree, the QScintilla editor the manager shows its SQL in,
+// a grid, a status bar), and nothing else: no plug-ins, no second window. It
+// measures what a first window with text costs, where the minimal one shows
+// no text at all.
 #include "shown_watch.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
+
+// QScintilla's headers use the bare Qt keywords this build switches off.
+#define slots Q_SLOTS
+#define signals Q_SIGNALS
+#include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
 
 namespace {
 
@@ -29,7 +36,7 @@ void Fill(QMainWindow &window)
     tree->setHeaderHidden(true);
     new QTreeWidgetItem(tree, {QStringLiteral("Tables")});
     auto *right = new QSplitter(Qt::Vertical);
-    right->addWidget(new QPlainTextEdit);
+    right->addWidget(new QsciScintilla);
     right->addWidget(new QTableView);
     auto *splitter = new QSplitter;
     splitter->addWidget(tree);
