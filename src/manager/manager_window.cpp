@@ -28,10 +28,15 @@ SchemaTree::Root BranchOf(int kind)
     return SchemaTree::Root(kind % 10 - 1);
 }
 
+// The memo gets its SQL lexer with its first text: styled for SQL while still
+// empty, it would load a font for every style before the window first shows.
 // Setting the same text again would restyle and lay out the memo for nothing;
 // it only goes back to the start, as a new text does.
 void ShowMemoText(QsciScintilla *memo, const QString &text)
 {
+    Tdm *dm = DataModule();
+    if (!memo->lexer() && !text.isEmpty() && dm)
+        memo->setLexer(dm->SQLSyntax());
     if (memo->text() == text)
         memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
     else

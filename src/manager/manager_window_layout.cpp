@@ -20,7 +20,6 @@
 namespace tessaly {
 namespace {
 
-const QColor kPanelColour(218, 234, 253);
 const QColor kHighlightColour(136, 174, 228);
 
 QMenu *NewMenu(QWidget *parent, const char *name, const QString &title = {}, const QString &hint = {})
@@ -75,9 +74,6 @@ void TfSQL3Window::buildLayout()
     m_memo = new QsciScintilla(this);
     m_memo->setObjectName(QStringLiteral("memo"));
     m_memo->setReadOnly(true);
-    if (Tdm *dm = DataModule())
-        m_memo->setLexer(dm->SQLSyntax());
-    m_memo->setPaper(kPanelColour);
     m_memo->setCaretLineVisible(true);
     m_memo->setCaretLineBackgroundColor(kHighlightColour);
     m_memo->setMarginWidth(1, 0);

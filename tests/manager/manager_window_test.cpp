@@ -101,6 +101,18 @@ TEST_F(ManagerWindowTest, connect_selects_the_first_table_and_shows_its_sql_and_
               (QStringList{QStringLiteral("cheap_insert"), QStringLiteral("items_check")}));
 }
 
+TEST_F(ManagerWindowTest, the_memo_takes_its_sql_styles_with_its_first_text)
+{
+    open();
+    auto *editor = window->findChild<QsciScintilla *>(QStringLiteral("memo"));
+    EXPECT_EQ(editor->lexer(), nullptr) << "an empty memo is shown without styles";
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    ASSERT_TRUE(qobject_cast<QsciLexerSQL *>(editor->lexer()));
+    editor->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+    EXPECT_EQ(editor->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 0UL), QsciLexerSQL::Keyword);
+}
+
 TEST_F(ManagerWindowTest, a_view_memo_carries_its_instead_of_triggers)
 {
     connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
