@@ -281,7 +281,7 @@ TEST_F(ManagerWindowTest, select_actions_run_at_once_in_an_sql_window)
     EXPECT_EQ(lastSqlText(), QStringLiteral("/* make sure the erasure of data */\r\nDELETE FROM items"));
     run("actGetInsertSQL");
     EXPECT_FALSE(lastSqlWindow()->runAction()->isVisible());
-    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("INSERT INTO items VALUES(\r\n'1', 'pen', '1.5');")));
+    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("INSERT INTO items VALUES(\r\n1, 'pen', 1.5);")));
     run("actExportDBSchema");
     EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("CREATE TABLE items")));
 }
