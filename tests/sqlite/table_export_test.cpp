@@ -294,6 +294,13 @@ TEST_F(DmExportTest, xml_lines_for_a_small_table)
                          "<FIELDS>\r\n<FIELD attrname=\"a\" fieldtype=\"string\" WIDTH=\"5\" /><FIELD attrname=\"n\" "
                          "fieldtype=\"string\" WIDTH=\"0\" />\r\n</FIELDS>\r\n<PARAMS DEFAULT_ORDER=\"1\"/> \r\n"
                          "</METADATA>\r\n<ROWDATA>\r\n<ROW a=\"x&amp;y\" n=\"3\" />\r\n</ROWDATA>\r\n</DATAPACKET>\r\n"));
+    // A view's columns, expressions and repeated names too, are probed for BLOB values.
+    exec(QStringLiteral("create view sv as select a, n + 1, a, x'ff' from s"));
+    int64_t rows = -1;
+    ASSERT_TRUE(dm.ExportXML(&conn, {}, file, QStringLiteral("sv"), &rows)) << errors().join(u'\n').toStdString();
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(ReadAll(file).contains("fieldtype=\"bin.hex\" SUBTYPE=\"Binary\" WIDTH=\"0\" />\r\n"));
+    EXPECT_TRUE(ReadAll(file).contains("=\"/w==\" />\r\n"));
     exec(QStringLiteral("delete from s"));
     ASSERT_TRUE(dm.ExportXML(&conn, QStringLiteral("UTF-8"), file, QStringLiteral("s")));
     EXPECT_TRUE(ReadAll(file).contains("<ROWDATA>\r\n</ROWDATA>"));

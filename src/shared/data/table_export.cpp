@@ -6,20 +6,18 @@
 #include "sql_names.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace tessaly {
 namespace {
 
 // A real as an SQL literal: the shortest text that reads back as the same
-// number, with a point or an exponent so that it stays a REAL. Fixed forms
-// longer than 17 digits take the exponent form, which keeps to the number's
-// shortest digits. SQLite stores no NaN (it becomes NULL); infinities take
-// the literal SQLite's quote() writes for them.
+// number, kept a REAL by a point or an exponent. SQLite stores no NaN (it
+// becomes NULL); infinities take the literal SQLite's quote() writes.
 QString RealLiteral(double value)
 {
     if (std::isnan(value))
@@ -28,12 +26,15 @@ QString RealLiteral(double value)
         return value > 0 ? QStringLiteral("9.0e+999") : QStringLiteral("-9.0e+999");
     char buffer[64];
     char *end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    if (std::find(buffer, end, 'e') == end && std::find(buffer, end, '.') == end && end - buffer > 17)
+    if (std::string_view(buffer, size_t(end - buffer)).find_first_of(".e") != std::string_view::npos)
+        return QString::fromLatin1(buffer, end - buffer);
+    // A whole number: past 17 digits the fixed form spells out the binary
+    // value, the exponent form keeps to the shortest digits.
+    if (end - buffer - (value < 0) > 17) {
         end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
-    QString text = QString::fromLatin1(buffer, end - buffer);
-    if (std::find(buffer, end, 'e') == end && std::find(buffer, end, '.') == end)
-        text += QStringLiteral(".0");
-    return text;
+        return QString::fromLatin1(buffer, end - buffer);
+    }
+    return QString::fromLatin1(buffer, end - buffer) + QStringLiteral(".0");
 }
 
 // A value as the INSERT forms write it, by its storage class, so that the

@@ -46,6 +46,7 @@ QString XmlAttributeName(const QString &name, const std::function<bool(char32_t)
         const char32_t c = codes[i];
         // "_x" itself is escaped so that names read back unambiguously.
         const bool escapeUnderscore = c == u'_' && i + 1 < codes.size() && codes[i + 1] == u'x';
+        // Every offered encoding holds ASCII, the escape's own characters.
         const bool valid = (i == 0 ? IsNameStart(c) : IsNameChar(c)) && (c < 0x80 || !holds || holds(c));
         if (valid && !escapeUnderscore)
             result += QString::fromUcs4(&c, 1);
