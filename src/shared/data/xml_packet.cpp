@@ -29,7 +29,7 @@ void XmlPacketWriter::writeHead(const std::vector<SqliteField> &fields, const st
         const QString type = m_binary[i] ? QStringLiteral("bin.hex\" SUBTYPE=\"Binary") : QStringLiteral("string");
         descriptions += QStringLiteral("<FIELD attrname=\"%1\" fieldtype=\"%2\" WIDTH=\"%3\" />")
                             .arg(XmlAttributeValue(field.name), type)
-                            .arg(field.kind == FieldKind::String ? field.size : 0);
+                            .arg(field.kind == FieldKind::String && !m_binary[i] ? field.size : 0);
         m_attributes << XmlAttributeName(field.name, holds);
     }
     line(descriptions);
