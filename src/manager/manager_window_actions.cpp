@@ -17,13 +17,33 @@
 
 #include "qsci.h"
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace tessaly {
+namespace {
+
+// How long the note that an export is done stays in the status bar.
+constexpr int kExportNoteMs = 20000;
+
+// Tells the user, without stopping them, that a file export is done and how
+// many rows it wrote; a failed export (rows < 0) has shown its error instead.
+void NoteExportDone(QStatusBar *bar, int64_t rows, const QString &fileName)
+{
+    if (rows < 0)
+        return;
+    bar->showMessage(QStringLiteral("Export done: %1 %2 written to %3")
+                         .arg(rows)
+                         .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), QDir::toNativeSeparators(fileName)),
+                     kExportNoteMs);
+}
+
+} // namespace
 
 TfSQL3Window2 *TfSQL3Window::openSql(const QString &text, const QString &objectName, bool withConnection)
 {
@@ -242,7 +262,8 @@ void TfSQL3Window::onExportData()
 {
     Tdm *dm = DataModule();
     if (dm && dm->SaveFileDialog(QStringLiteral("sql"), QStringLiteral("SQL commands (*.SQL)|*.sql|All files (*.*)|*.*")))
-        dm->ExportInsertFile(m_conn.get(), nullptr, m_gridHint, dm->saveFileName());
+        NoteExportDone(statusBar(), dm->ExportInsertFile(m_conn.get(), nullptr, m_gridHint, dm->saveFileName()),
+                       dm->saveFileName());
 }
 
 void TfSQL3Window::onExportDataXML()
@@ -251,8 +272,10 @@ void TfSQL3Window::onExportDataXML()
     const QString encoding = AskXMLEncoding(this);
     if (!dm || encoding.isEmpty())
         return;
-    if (dm->SaveFileDialog(QStringLiteral("xml"), QStringLiteral("XML files (*.XML)|*.xml|All files (*.*)|*.*")))
-        dm->ExportXML(m_conn.get(), encoding, dm->saveFileName(), m_gridHint);
+    int64_t rows = -1;
+    if (dm->SaveFileDialog(QStringLiteral("xml"), QStringLiteral("XML files (*.XML)|*.xml|All files (*.*)|*.*")) &&
+        dm->ExportXML(m_conn.get(), encoding, dm->saveFileName(), m_gridHint, &rows))
+        NoteExportDone(statusBar(), rows, dm->saveFileName());
 }
 
 void TfSQL3Window::onExportDataCSV()
@@ -261,8 +284,10 @@ void TfSQL3Window::onExportDataCSV()
     const QChar delimiter = AskCSVDelimiter(this);
     if (!dm || delimiter.isNull())
         return;
-    if (dm->SaveFileDialog(QStringLiteral("csv"), QStringLiteral("CSV files (*.CSV)|*.csv|All files (*.*)|*.*")))
-        dm->ExportCSV(m_conn.get(), delimiter, dm->saveFileName(), m_gridHint);
+    int64_t rows = -1;
+    if (dm->SaveFileDialog(QStringLiteral("csv"), QStringLiteral("CSV files (*.CSV)|*.csv|All files (*.*)|*.*")) &&
+        dm->ExportCSV(m_conn.get(), delimiter, dm->saveFileName(), m_gridHint, &rows))
+        NoteExportDone(statusBar(), rows, dm->saveFileName());
 }
 
 void TfSQL3Window::onExportDBSchema()

@@ -1,6 +1,7 @@
 #include "manager_fixture.h"
 
 #include "close_protocol.h"
+#include "export_params_dialog.h"
 #include "sql_text.h"
 #include "window_utils.h"
 #include "platform/settings_file.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QFileInfo>
+#include <QStatusBar>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -293,9 +296,36 @@ TEST_F(ManagerWindowTest, select_actions_run_at_once_in_an_sql_window)
     EXPECT_EQ(lastSqlText(), QStringLiteral("/* make sure the erasure of data */\r\nDELETE FROM items"));
     run("actGetInsertSQL");
     EXPECT_FALSE(lastSqlWindow()->runAction()->isVisible());
-    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("INSERT INTO items VALUES(\r\n'1', 'pen', '1.5');")));
+    EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("INSERT INTO items VALUES(\r\n1, 'pen', 1.5);")));
     run("actExportDBSchema");
     EXPECT_TRUE(lastSqlText().startsWith(QStringLiteral("CREATE TABLE items")));
+}
+
+TEST_F(ManagerWindowTest, file_exports_say_in_the_status_bar_that_they_are_done_and_how_many_rows_they_wrote)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    SetExportParamsRunner([](TfExportParams &) { return true; });
+    QStatusBar *bar = window->statusBar();
+    const std::vector<std::pair<const char *, const char *>> exports = {
+        {"actExportData", "items.sql"}, {"actExportDataXML", "items.xml"}, {"actExportDataCSV", "items.csv"}};
+    for (const auto &[name, fileName] : exports) {
+        const QString file = folder->filePath(QString::fromLatin1(fileName));
+        ScriptedPrompts().enqueue(file);
+        bar->clearMessage();
+        run(name);
+        EXPECT_TRUE(QFileInfo::exists(file)) << name;
+        EXPECT_EQ(bar->currentMessage(), QStringLiteral("Export done: 3 rows written to %1").arg(file)) << name;
+    }
+    // A failed export shows its error and no note.
+    for (const char *name : {"actExportData", "actExportDataCSV"}) {
+        ScriptedPrompts().enqueue(folder->filePath(QStringLiteral("no/such/folder.csv")));
+        bar->clearMessage();
+        run(name);
+        EXPECT_EQ(ScriptedPrompts().records().back().kind, QStringLiteral("error")) << name;
+        EXPECT_EQ(bar->currentMessage(), QString()) << name;
+    }
+    SetExportParamsRunner(nullptr);
 }
 
 TEST_F(ManagerWindowTest, delete_record_binds_the_rowid_and_reloads)

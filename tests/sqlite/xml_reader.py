@@ -1,6 +1,7 @@
 """Reads an XML data packet with the standard parser and prints its field
-names and rows as JSON. Text in an encoding the parser cannot read itself is
-decoded first (by Python's codec, or by iconv) and parsed as UTF-8."""
+names, field types, rows and any character data outside the markup (a packet
+has none but white space) as JSON. Text in an encoding the parser cannot read
+itself is decoded first (by Python's codec, or by iconv) and parsed as UTF-8."""
 import codecs
 import json
 import re
@@ -21,5 +22,7 @@ except (ET.ParseError, ValueError, LookupError):
     text = re.sub(r'encoding="[^"]*"', 'encoding="UTF-8"', text, count=1)
     root = ET.fromstring(text.encode('utf-8'))
 fields = [f.get('attrname') for f in root.iter('FIELD')]
+types = [' '.join(filter(None, (f.get('fieldtype'), f.get('SUBTYPE')))) for f in root.iter('FIELD')]
 rows = [dict(r.attrib) for r in root.iter('ROW')]
-print(json.dumps({'fields': fields, 'rows': rows}))
+stray = ''.join((e.text or '') + (e.tail or '') for e in root.iter()).strip(' \t\r\n')
+print(json.dumps({'fields': fields, 'types': types, 'rows': rows, 'stray': stray}))

@@ -88,12 +88,15 @@ public:
                   const QString &table, ProgressSink *progress);
     QString TempTableName(SqliteConnection *conn);
 
-    // Exports.
+    // Exports. The row exports answer (or put into rowsWritten) the number of
+    // rows written; -1 or false when they failed and wrote nothing.
     int64_t ExportInsertFile(SqliteConnection *conn, const QStringList *fieldNames, const QString &table,
                              const QString &fileName);
-    void InsertStatements(SqliteConnection *conn, QStringList *lines, const QString &table);
-    bool ExportXML(SqliteConnection *conn, const QString &encoding, const QString &fileName, const QString &table);
-    bool ExportCSV(SqliteConnection *conn, QChar delimiter, const QString &fileName, const QString &table);
+    int64_t InsertStatements(SqliteConnection *conn, QStringList *lines, const QString &table);
+    bool ExportXML(SqliteConnection *conn, const QString &encoding, const QString &fileName, const QString &table,
+                   int64_t *rowsWritten = nullptr);
+    bool ExportCSV(SqliteConnection *conn, QChar delimiter, const QString &fileName, const QString &table,
+                   int64_t *rowsWritten = nullptr);
     bool ExportSchema(SqliteConnection *conn, QStringList &lines);
 
     // The error dialog's last texts.

@@ -2,28 +2,54 @@
 #include "data/module_core.h"
 
 #include "data/export_file.h"
-#include "data/xml_text.h"
+#include "data/xml_packet.h"
 #include "sql_names.h"
 
 #include <QRegularExpression>
 #include <charconv>
-#include <functional>
+#include <cmath>
 #include <cstring>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace tessaly {
 namespace {
 
-// A value as the INSERT forms write it: null, X'..' for BLOB bytes, else
-// SQLite's text in single quotes. A CR LF inside a text is written as
-// char(13, 10): shells that read the script line by line drop the CR of a
-// line end, which would change the value.
+// A real as an SQL literal: the shortest text that reads back as the same
+// number, kept a REAL by a point or an exponent. SQLite stores no NaN (it
+// becomes NULL); infinities take the literal SQLite's quote() writes.
+QString RealLiteral(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("null");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("9.0e+999") : QStringLiteral("-9.0e+999");
+    char buffer[64];
+    char *end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    if (std::string_view(buffer, size_t(end - buffer)).find_first_of(".e") != std::string_view::npos)
+        return QString::fromLatin1(buffer, end - buffer);
+    // A whole number: past 17 digits the fixed form spells out the binary
+    // value, the exponent form keeps to the shortest digits.
+    if (end - buffer - (value < 0) > 17) {
+        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+        return QString::fromLatin1(buffer, end - buffer);
+    }
+    return QString::fromLatin1(buffer, end - buffer) + QStringLiteral(".0");
+}
+
+// A value as the INSERT forms write it, by its storage class, so that the
+// script stores the same class again: numbers bare, text quoted, BLOBs as
+// X'..', NULL as null. A CR LF inside a text is written as char(13, 10):
+// shells that read the script line by line drop the CR of a line end, which
+// would change the value.
 QString InsertValueText(const SqlValue &value)
 {
     switch (value.type) {
     case SqlValue::Null: return QStringLiteral("null");
+    case SqlValue::Integer: return QString::number(qlonglong(value.integer));
+    case SqlValue::Float: return RealLiteral(value.real);
     case SqlValue::Blob: return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.bytes.toHex().toUpper()));
-    default: break;
+    case SqlValue::Text: break;
     }
     QString quoted = QuoteString(value.text());
     quoted.replace(QStringLiteral("\r\n"), QStringLiteral("' || char(13, 10) || '"));
@@ -44,33 +70,35 @@ bool ReadsBack(const QByteArray &text, double value)
     return result.ec == std::errc() && back == value;
 }
 
-// The lines before the rows of an XML data packet; answers the attribute
-// name of each field.
-QStringList XmlHead(const std::function<void(const QString &)> &line, const QString &encoding,
-                    const std::vector<SqliteField> &fields)
+// Which columns an XML packet writes base64: those declared BLOB or graphic,
+// and any that holds a BLOB value (typeof() reads no BLOB contents).
+std::vector<bool> BinaryColumns(SqliteConnection *conn, const SqliteTable &table)
 {
-    line(encoding.isEmpty() ? QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\" ?>")
-                            : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" ?>").arg(encoding));
-    line(QStringLiteral("<DATAPACKET Version=\"2.0\">"));
-    line(QStringLiteral("<METADATA>"));
-    line(QStringLiteral("<FIELDS>"));
-    QString descriptions;
-    QStringList attributes;
-    for (const SqliteField &field : fields) {
-        descriptions += QStringLiteral("<FIELD attrname=\"%1\" fieldtype=\"string\" WIDTH=\"%2\" />")
-                            .arg(XmlAttributeValue(field.name))
-                            .arg(field.kind == FieldKind::String ? field.size : 0);
-        attributes << XmlAttributeName(field.name);
+    std::vector<bool> binary;
+    QStringList probes;
+    for (const SqliteField &field : table.fields()) {
+        binary.push_back(field.kind == FieldKind::Blob || field.kind == FieldKind::Graphic);
+        probes << QStringLiteral("max(typeof(%1) = 'blob')").arg(QuoteIdentifier(field.name));
     }
-    line(descriptions);
-    line(QStringLiteral("</FIELDS>"));
-    line(QStringLiteral("<PARAMS DEFAULT_ORDER=\"1\"/> "));
-    line(QStringLiteral("</METADATA>"));
-    line(QStringLiteral("<ROWDATA>"));
-    return attributes;
+    SqliteStatement probe = conn->prepare(
+        QStringLiteral("select %1 from %2").arg(probes.join(QStringLiteral(", ")), QuoteIdentifier(table.tableName())));
+    if (probe.step()) {
+        for (size_t i = 0; i < binary.size(); ++i)
+            binary[i] = binary[i] || probe.columnValue(int(i)).integer == 1;
+    }
+    return binary;
 }
 
-void AppendCsvValue(QByteArray &out, const char *data, qsizetype size, char delimiter)
+// The engine's own catalog rows: its tables (sqlite_sequence, sqlite_stat*,
+// any name it reserves) and automatic indexes, which have no SQL. A script
+// that creates them fails in an empty database; the engine makes them again.
+bool IsEngineObject(const QString &name, const SqlValue &sql)
+{
+    return sql.isNull() || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+// One CSV field in double quotes, inner quotes doubled.
+void AppendCsvValue(QByteArray &out, const char *data, qsizetype size)
 {
     out.append('"');
     const char *quote = size > 0 ? static_cast<const char *>(std::memchr(data, '"', size_t(size))) : nullptr;
@@ -80,7 +108,7 @@ void AppendCsvValue(QByteArray &out, const char *data, qsizetype size, char deli
         data = quote + 1;
         quote = size > 0 ? static_cast<const char *>(std::memchr(data, '"', size_t(size))) : nullptr;
     }
-    out.append(data, size).append('"').append(delimiter);
+    out.append(data, size).append('"');
 }
 
 } // namespace
@@ -126,16 +154,19 @@ int64_t TdmCore::ExportInsertFile(SqliteConnection *conn, const QStringList *fie
         table3.close();
         file.commit();
     } catch (const SqliteError &error) {
+        // The target is left as it was: nothing is written.
         fail(conn, QStringLiteral("Save as insert sql error:"), error.message());
+        return -1;
     }
     return rows;
 }
 
-void TdmCore::InsertStatements(SqliteConnection *conn, QStringList *lines, const QString &table)
+int64_t TdmCore::InsertStatements(SqliteConnection *conn, QStringList *lines, const QString &table)
 {
     if (!lines)
-        return;
+        return 0;
     lines->clear();
+    int64_t rows = 0;
     SqliteTable table3;
     AttachDataset(conn, &table3);
     try {
@@ -149,15 +180,18 @@ void TdmCore::InsertStatements(SqliteConnection *conn, QStringList *lines, const
             for (int i = 0; i < table3.fieldCount(); ++i)
                 values << InsertValueText(rowsOf.columnValue(i));
             *lines << head << values.join(QStringLiteral(", ")) + QStringLiteral(");") << QString();
+            ++rows;
         }
         table3.close();
     } catch (const SqliteError &error) {
         fail(conn, QStringLiteral("Save as insert sql error:"), error.message());
+        return -1;
     }
+    return rows;
 }
 
 bool TdmCore::ExportXML(SqliteConnection *conn, const QString &encoding, const QString &fileName,
-                        const QString &table)
+                        const QString &table, int64_t *rowsWritten)
 {
     const QString name = encoding.trimmed();
     if (!name.isEmpty() && !IsEncodingName(name)) {
@@ -167,55 +201,59 @@ bool TdmCore::ExportXML(SqliteConnection *conn, const QString &encoding, const Q
     std::unique_ptr<SqliteTable> d = OpenTable(conn, table);
     if (!d->isOpen())
         return false;
+    int64_t rows = 0;
     try {
-        XmlEncoder encoder(name);
-        ExportFile file(fileName);
-        // Line ends too are text in the declared encoding.
-        auto line = [&](const QString &text) { file.write(encoder.encode(text + QStringLiteral("\r\n"))); };
-        const QStringList attributes = XmlHead(line, name, d->fields());
+        XmlPacketWriter packet(name, fileName);
+        packet.writeHead(d->fields(), BinaryColumns(conn, *d));
         SqliteStatement rowsOf = StreamRows(conn, *d);
-        while (rowsOf.step()) {
-            QString row = QStringLiteral("<ROW ");
-            for (int i = 0; i < int(attributes.size()); ++i)
-                row += attributes[i] + QStringLiteral("=\"") + XmlAttributeValue(rowsOf.columnValue(i).text()) +
-                       QStringLiteral("\" ");
-            line(row + QStringLiteral("/>"));
+        std::vector<SqlValue> values(size_t(d->fieldCount()));
+        for (; rowsOf.step(); ++rows) {
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = rowsOf.columnValue(int(i));
+            packet.writeRow(values);
         }
-        line(QStringLiteral("</ROWDATA>"));
-        file.write(encoder.encode(QStringLiteral("</DATAPACKET>\r\n")) + encoder.finish());
         rowsOf.finalize();
-        file.commit();
+        packet.commit();
     } catch (const SqliteError &error) {
         fail(conn, QStringLiteral("Save as XML error:"), error.message());
         FreeDataset(d);
         return false;
     }
     FreeDataset(d);
+    if (rowsWritten)
+        *rowsWritten = rows;
     return true;
 }
 
-bool TdmCore::ExportCSV(SqliteConnection *conn, QChar delimiter, const QString &fileName, const QString &table)
+bool TdmCore::ExportCSV(SqliteConnection *conn, QChar delimiter, const QString &fileName, const QString &table,
+                        int64_t *rowsWritten)
 {
     std::unique_ptr<SqliteTable> d = OpenTable(conn, table);
     if (!d->isOpen())
         return false;
     const char separator = char(delimiter.toLatin1());
+    int64_t rows = 0;
     try {
         ExportFile file(fileName);
         QByteArray &out = file.buffer();
+        // Records end after their last field.
         for (const SqliteField &field : d->fields()) {
+            if (&field != &d->fields().front())
+                out.append(separator);
             const QByteArray name = field.name.toUtf8();
-            AppendCsvValue(out, name.constData(), name.size(), separator);
+            AppendCsvValue(out, name.constData(), name.size());
         }
         file.endLine();
         SqliteStatement rowsOf = StreamRows(conn, *d);
         const int columns = d->fieldCount();
-        while (rowsOf.step()) {
+        for (; rowsOf.step(); ++rows) {
             for (int i = 0; i < columns; ++i) {
+                if (i > 0)
+                    out.append(separator);
                 QByteArray text = rowsOf.columnBytes(i);
                 if (rowsOf.columnType(i) == SQLITE_FLOAT && !ReadsBack(text, rowsOf.columnReal(i)))
                     text = SqlValue::RealText(rowsOf.columnReal(i));
-                AppendCsvValue(out, text.constData(), text.size(), separator);
+                AppendCsvValue(out, text.constData(), text.size());
             }
             out.append("\r\n", 2);
             file.flushIfFull();
@@ -228,6 +266,8 @@ bool TdmCore::ExportCSV(SqliteConnection *conn, QChar delimiter, const QString &
         return false;
     }
     FreeDataset(d);
+    if (rowsWritten)
+        *rowsWritten = rows;
     return true;
 }
 
@@ -236,8 +276,11 @@ bool TdmCore::ExportSchema(SqliteConnection *conn, QStringList &lines)
     std::unique_ptr<SqliteQuery> m = ReadMaster(conn);
     lines.clear();
     const bool opened = m->isOpen();
+    const int sqlField = opened ? m->fieldIndex(QStringLiteral("sql")) : -1;
     try {
         for (; opened && !m->eof(); m->next()) {
+            if (IsEngineObject(m->text(QStringLiteral("name")), m->value(sqlField)))
+                continue;
             QStringList statement = m->text(QStringLiteral("sql")).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
             statement.last() += u';';
             lines << statement << QStringLiteral("--------");

@@ -38,7 +38,7 @@ bool IsEncodingName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-QString XmlAttributeName(const QString &name)
+QString XmlAttributeName(const QString &name, const std::function<bool(char32_t)> &holds)
 {
     QString result;
     const QList<uint> codes = name.toUcs4();
@@ -46,7 +46,8 @@ QString XmlAttributeName(const QString &name)
         const char32_t c = codes[i];
         // "_x" itself is escaped so that names read back unambiguously.
         const bool escapeUnderscore = c == u'_' && i + 1 < codes.size() && codes[i + 1] == u'x';
-        const bool valid = i == 0 ? IsNameStart(c) : IsNameChar(c);
+        // Every offered encoding holds ASCII, the escape's own characters.
+        const bool valid = (i == 0 ? IsNameStart(c) : IsNameChar(c)) && (c < 0x80 || !holds || holds(c));
         if (valid && !escapeUnderscore)
             result += QString::fromUcs4(&c, 1);
         else
@@ -88,12 +89,15 @@ XmlEncoder::XmlEncoder(const QString &encoding)
     if (cd == iconv_t(-1))
         throw SqliteError(QStringLiteral("Unknown encoding: %1").arg(encoding));
     m_iconv = cd;
+    m_probe = iconv_open(encoding.toLatin1().constData(), "UTF-8");
 }
 
 XmlEncoder::~XmlEncoder()
 {
-    if (m_iconv)
-        iconv_close(static_cast<iconv_t>(m_iconv));
+    for (void *cd : {m_iconv, m_probe}) {
+        if (cd && cd != reinterpret_cast<void *>(-1))
+            iconv_close(static_cast<iconv_t>(cd));
+    }
 }
 
 void XmlEncoder::convert(const QByteArray &utf8, QByteArray &out)
@@ -127,6 +131,23 @@ QByteArray XmlEncoder::encode(const QString &text)
     QByteArray out;
     convert(text.toUtf8(), out);
     return out;
+}
+
+bool XmlEncoder::holds(char32_t c)
+{
+    if (!m_iconv)
+        return true;
+    auto cd = static_cast<iconv_t>(m_probe);
+    if (cd == iconv_t(-1))
+        return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+    char *in = utf8.data();
+    size_t inLeft = size_t(utf8.size());
+    char chunk[64];
+    char *to = chunk;
+    size_t toLeft = sizeof chunk;
+    return iconv(cd, &in, &inLeft, &to, &toLeft) != size_t(-1);
 }
 
 QByteArray XmlEncoder::finish()
