@@ -86,6 +86,11 @@ public:
     SqlValue value(int field) const override;
     // SQLite's text of a column of the current row, valid until the next move.
     QByteArray rawText(int field) const;
+    // The storage class of a column of the current row and, for a number,
+    // its value, read without making a text of it.
+    SqlValue::Type rawType(int field) const;
+    int64_t rawInteger(int field) const;
+    double rawReal(int field) const;
 
 private:
     QString m_sql;
