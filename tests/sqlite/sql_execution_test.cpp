@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"DELETE FROM t WHERE a = 1", {kOk, QStringLiteral("1 row changed.")}},
                       ChangeCase{"REPLACE INTO t VALUES(1)", {kOk, QStringLiteral("1 row changed.")}},
                       ChangeCase{"DELETE FROM t; INSERT INTO t VALUES(9)", {kOk, QStringLiteral("3 rows changed.")}},
+                      ChangeCase{"INSERT INTO t VALUES(3);; INSERT INTO t VALUES(4)",
+                                 {kOk, QStringLiteral("2 rows changed.")}},
                       ChangeCase{"INSERT INTO t VALUES(7); CREATE TABLE z(a); DROP TABLE full",
                                  {kOk, QStringLiteral("1 row changed.")}},
                       ChangeCase{"CREATE TABLE y(a)", {kOk}}, ChangeCase{"DROP TABLE full", {kOk}}));

@@ -32,12 +32,8 @@ void SqliteRunner::run(SqliteConnection &conn, const QString &script)
             int tail = 0;
             const QByteArray rest = QByteArray::fromRawData(utf8.constData() + offset, utf8.size() - offset);
             SqliteStatement statement = prepare(conn, rest, &tail);
-            if (!statement.isValid()) {
-                if (tail <= 0)
-                    break; // only blanks and comments remain
-                offset += tail; // a lone ";": the script goes on after it
-                continue;
-            }
+            if (!statement.isValid())
+                break; // only blanks and comments remain; the engine skips lone semicolons
             const int64_t totalBefore = conn.totalChanges();
             while (statement.step()) {
             }
