@@ -62,19 +62,27 @@ int RealLength(double value)
     return int(text.size()) + (text.find('.') == std::string_view::npos ? 2 : 0);
 }
 
-// Characters of a value's text counted to cap. Numbers are measured without
-// having the engine make their text, which costs more than the rest of the walk.
-int ValueLength(const SqliteQuery &q, int column, int cap)
+// The width after a value that is not shown: its text's length counted to
+// cap, when longer. Numbers are measured without having the engine make
+// their text, which costs more than the rest of the walk; a text or BLOB
+// has no more characters than bytes, so a short one is not read at all.
+int WidthWith(const SqliteQuery &q, int column, int width, int cap)
 {
     switch (q.rawType(column)) {
-    case SqlValue::Null: return 0;
-    case SqlValue::Integer: return DecimalLength(q.rawInteger(column));
+    case SqlValue::Null: return width;
+    case SqlValue::Integer: return std::max(width, DecimalLength(q.rawInteger(column)));
     case SqlValue::Float:
         if (const int length = RealLength(q.rawReal(column)))
-            return length;
-        return CappedLength(q.rawText(column), cap);
-    case SqlValue::Blob: return DecodedLength(q.rawText(column), cap);
-    default: return CappedLength(q.rawText(column), cap);
+            return std::max(width, length);
+        return std::max(width, CappedLength(q.rawText(column), cap));
+    case SqlValue::Blob:
+        if (q.rawSize(column) <= width)
+            return width;
+        return std::max(width, DecodedLength(q.rawText(column), cap));
+    default:
+        if (q.rawSize(column) <= width)
+            return width;
+        return std::max(width, CappedLength(q.rawText(column), cap));
     }
 }
 
@@ -117,7 +125,7 @@ ReadResult ReadRows(SqliteQuery &q, int columns)
                 result.cells.push_back(QString::fromUtf8(q.rawText(c)));
                 width = std::max(width, std::min(int(result.cells.back().size()), kCellLimit));
             } else {
-                width = std::max(width, ValueLength(q, c, kCellLimit));
+                width = WidthWith(q, c, width, kCellLimit);
             }
         }
     }

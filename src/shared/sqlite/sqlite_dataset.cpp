@@ -132,4 +132,11 @@ double SqliteQuery::rawReal(int field) const
     return m_statement.columnReal(field);
 }
 
+int SqliteQuery::rawSize(int field) const
+{
+    if (!m_open || m_eof || field < 0 || field >= fieldCount())
+        return 0;
+    return m_statement.columnSize(field);
+}
+
 } // namespace tessaly

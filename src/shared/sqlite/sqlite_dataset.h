@@ -91,6 +91,9 @@ public:
     SqlValue::Type rawType(int field) const;
     int64_t rawInteger(int field) const;
     double rawReal(int field) const;
+    // Bytes of a text or BLOB column of the current row (a number is turned
+    // into text first).
+    int rawSize(int field) const;
 
 private:
     QString m_sql;

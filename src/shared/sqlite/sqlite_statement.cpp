@@ -192,6 +192,11 @@ QByteArray SqliteStatement::columnBytes(int column) const
     return QByteArray::fromRawData(text ? text : "", text ? size : 0);
 }
 
+int SqliteStatement::columnSize(int column) const
+{
+    return m_engine->sqlite3_column_bytes(m_stmt, column);
+}
+
 SqlValue SqliteStatement::columnValue(int column) const
 {
     SqlValue value;
