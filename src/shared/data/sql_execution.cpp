@@ -65,7 +65,7 @@ bool TdmCore::ExecSQL(SqliteConnection *conn, const QString &sql, bool quiet)
         m_inline3.run(*conn, sql);
         return true;
     } catch (const SqliteError &error) {
-        m_errorPosition = m_inline3.errorPosition();
+        m_errorPosition = conn ? m_inline3.errorPosition() : -1;
         fail(conn, QStringLiteral("SQL command error:"), error.message(), quiet);
         return false;
     }
