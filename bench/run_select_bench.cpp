@@ -1,5 +1,5 @@
 // RunSelect over a 1,000,000-row result against the shell writing the same
-// rows to /dev/null; only the shown rows are kept.
+// rows to /dev/null: one pass over the result, only the shown rows kept.
 #include "bench_support.h"
 
 #include <QCoreApplication>
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     }
     std::fprintf(stderr, "  run_select: ours %.2f s, shell %.2f s, %lld lines\n", ours, shell,
                  static_cast<long long>(lines.size()));
-    const bool timeOk = Report("run_select", ok ? ours / shell : 99, 1.5);
+    const bool timeOk = Report("run_select", ok ? ours / shell : 99, 0.8);
     const bool memoryOk = Report("run_select_memory_mb", growth, 16);
     return timeOk && memoryOk ? 0 : 1;
 }

@@ -121,12 +121,18 @@ QString &PendingSelectionName()
     return name;
 }
 
-QString TrimControls(const QString &text)
+int LeadingControls(const QString &text)
 {
     qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && IsControlOrSpace(text[first]))
+    while (first < text.size() && IsControlOrSpace(text[first]))
         ++first;
+    return int(first);
+}
+
+QString TrimControls(const QString &text)
+{
+    const qsizetype first = LeadingControls(text);
+    qsizetype last = text.size();
     while (last > first && IsControlOrSpace(text[last - 1]))
         --last;
     return text.mid(first, last - first);

@@ -51,6 +51,8 @@ bool IsBlank(const QString &text);
 
 // Removes leading and trailing characters whose code is 32 or less.
 QString TrimControls(const QString &text);
+// How many characters TrimControls removes at the start.
+int LeadingControls(const QString &text);
 // Upper case of the ASCII letters only.
 QString AsciiUpper(const QString &text);
 // The normal form the classifiers search: "*" at the start of the text and of

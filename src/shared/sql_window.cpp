@@ -42,6 +42,33 @@ void TrackLineWidth(QsciScintilla *editor)
     editor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1L);
 }
 
+// The whole text, also past a NUL byte (a BLOB's bytes); QsciScintilla's
+// text() and setText() stop there.
+QString ResultText(QsciScintilla *pane)
+{
+    const int length = pane->length();
+    return QString::fromUtf8(pane->bytes(0, length).left(length));
+}
+
+void SetResultText(QsciScintilla *pane, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const bool readOnly = pane->isReadOnly();
+    pane->setReadOnly(false);
+    pane->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    pane->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    pane->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    pane->setReadOnly(readOnly);
+}
+
+// The caret at a character index of the editor's text.
+void PlaceCaret(QsciScintilla *editor, int index)
+{
+    const QByteArray before = editor->text().left(index).toUtf8();
+    editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(before.size()));
+    editor->setFocus();
+}
+
 QString CaptionFor(const QString &objectName)
 {
     return QStringLiteral("   SQL commands, ") + objectName;
@@ -301,11 +328,14 @@ void TfSQL3Window2::onRunSQL()
         Prompts().error(instruction, content);
         m_result->setText(instruction + QLatin1Char('\n') + content);
     } else if (m_conn) {
-        QStringList lines = m_result->text().split(QLatin1Char('\n'));
+        QStringList lines = ResultText(m_result).split(QLatin1Char('\n'));
         QStringList keywords = m_resultLexer->keywordList();
-        sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(), m_objectName);
+        int errorAt = -1;
+        sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(), m_objectName, &errorAt);
         m_resultLexer->setKeywords(keywords);
-        m_result->setText(lines.join(QLatin1Char('\n')));
+        SetResultText(m_result, lines.join(QLatin1Char('\n')));
+        if (errorAt >= 0)
+            PlaceCaret(m_editor, errorAt);
     }
     raise();
     activateWindow();

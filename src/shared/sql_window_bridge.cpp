@@ -36,10 +36,10 @@ void SetEditorTarget(QsciScintilla *editor)
 }
 
 bool RunScript(Handle owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords, const QString &sql,
-               const QString &objectName)
+               const QString &objectName, int *errorAt)
 {
     Tdm *dm = DataModule();
-    return dm && dm->RunScript(owner, conn, lines, keywords, sql, objectName);
+    return dm && dm->RunScript(owner, conn, lines, keywords, sql, objectName, errorAt);
 }
 
 QStringList CompleteSQL(QsciScintilla *editor, Handle owner)

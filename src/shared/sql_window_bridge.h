@@ -24,7 +24,7 @@ QAction *CommonSaveAction();
 // Answer to operation 103: this editor's lines are the target of the pending load or save.
 void SetEditorTarget(QsciScintilla *editor);
 bool RunScript(Handle owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords, const QString &sql,
-               const QString &objectName);
+               const QString &objectName, int *errorAt = nullptr);
 // The names completion offers, asked from the owner with operation 1 or 2.
 QStringList CompleteSQL(QsciScintilla *editor, Handle owner);
 

@@ -328,6 +328,19 @@ TEST_F(ManagerWindowTest, file_exports_say_in_the_status_bar_that_they_are_done_
     SetExportParamsRunner(nullptr);
 }
 
+TEST_F(ManagerWindowTest, select_from_a_table_shows_the_rows_after_a_blob_with_a_nul_byte)
+{
+    connectTo(makeDatabase(QStringLiteral("blobs.db3"),
+                           QStringLiteral("CREATE TABLE t(b); INSERT INTO t VALUES (X'0001FF'), ('after');")));
+    click({QStringLiteral("Tables"), QStringLiteral("t")});
+    run("actSelectTableView");
+    QsciScintilla *pane = lastSqlWindow()->resultMemo();
+    const QStringList lines = QString::fromUtf8(pane->bytes(0, pane->length()).left(pane->length())).split(u'\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[2].startsWith(QString::fromUtf8(QByteArray("\x00\x01\xff", 3))));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("after")));
+}
+
 TEST_F(ManagerWindowTest, delete_record_binds_the_rowid_and_reloads)
 {
     const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);

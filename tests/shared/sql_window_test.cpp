@@ -25,7 +25,21 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Readable failures for texts, control characters escaped.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"';
+    for (const QChar c : text) {
+        if (c.unicode() < 32)
+            *out << "\\x" << std::hex << int(c.unicode()) << std::dec;
+        else
+            *out << QString(c).toStdString();
+    }
+    *out << '"';
+}
 
 using namespace tessaly;
 
@@ -253,6 +267,36 @@ TEST_F(SqlWindowTest, a_failing_command_shows_the_error_in_the_result_pane)
     EXPECT_TRUE(window->resultMemo()->text().startsWith(QStringLiteral("SQL command error:\n")));
     ASSERT_FALSE(test::ScriptedPrompts().records().empty());
     EXPECT_EQ(test::ScriptedPrompts().records().back().instruction, QStringLiteral("SQL command error:"));
+}
+
+TEST_F(SqlWindowTest, a_syntax_error_puts_the_caret_where_the_engine_found_it)
+{
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("VACUUM;\r\n  SELEC 1"), QString());
+    window->runAction()->trigger();
+    EXPECT_EQ(window->resultMemo()->text(), QStringLiteral("SQL command error:\nnear \"SELEC\": syntax error"));
+    int line = -1, index = -1;
+    window->editor()->getCursorPosition(&line, &index);
+    EXPECT_EQ(std::make_pair(line, index), std::make_pair(1, 2));
+}
+
+// A BLOB's bytes are its text: a NUL among them ends neither its cell, its
+// line nor the rows after it.
+TEST_F(SqlWindowTest, a_blob_with_a_nul_byte_keeps_its_row_and_the_rows_after_it)
+{
+    conn.execute(QStringLiteral("CREATE TABLE t(b, n)"));
+    conn.execute(QStringLiteral("INSERT INTO t VALUES (X'0001FF', 1), ('after', 2)"));
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("SELECT * FROM t"), QString());
+    window->runAction()->trigger();
+    const QString blob = QString::fromUtf8(QByteArray("\x00\x01\xff", 3));
+    ASSERT_EQ(blob.size(), 3);
+    const int width = 5; // "after"; the BLOB counts no more
+    const QString header = FormatCell(QStringLiteral("b"), width, true) + FormatCell(QStringLiteral("n"), 1, true);
+    const QStringList expected{header, QStringLiteral("------|---|-"),
+                               FormatCell(blob, width, true) + FormatCell(QStringLiteral("1"), 1, true),
+                               FormatCell(QStringLiteral("after"), width, true) + FormatCell(QStringLiteral("2"), 1, true)};
+    QsciScintilla *pane = window->resultMemo();
+    const QByteArray shown = pane->bytes(0, pane->length()).left(pane->length());
+    EXPECT_EQ(QString::fromUtf8(shown).split(QLatin1Char('\n')), expected);
 }
 
 TEST_F(SqlWindowTest, refuses_to_run_once_the_owner_is_connected_to_another_database)

@@ -55,17 +55,87 @@ TEST_F(DmExecTest, run_script_runs_changes_and_tells_the_window)
     EXPECT_EQ(dm.ObjectKind(&conn, QStringLiteral("t2")), 1);
 }
 
-TEST_F(DmExecTest, run_script_refuses_statements_it_cannot_classify)
+// What the classifier does not know goes to the engine; only a text without
+// any statement is unknown.
+struct CommandCase {
+    const char *sql;
+    bool ok;
+    QStringList lines;
+    int errorAt; // -1: none
+};
+
+class RunCommandTest : public DmExecTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(RunCommandTest, runs_what_the_engine_takes_and_points_at_what_it_refuses)
 {
-    for (const char *sql : {"VACUUM", "BEGIN", "ATTACH 'x.db' AS x"}) {
-        lines.clear();
-        EXPECT_FALSE(dm.RunScript(0, &conn, lines, nullptr, QString::fromLatin1(sql), {}));
-        EXPECT_EQ(lines, QStringList{QStringLiteral("Unknown SQL command(s).")});
-    }
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.db"))));
-    EXPECT_TRUE(dm.messages.empty());
-    EXPECT_TRUE(errors().isEmpty());
+    const CommandCase &c = GetParam();
+    exec(QStringLiteral("create table t(a); create table u(a not null)"));
+    int errorAt = 99;
+    EXPECT_EQ(dm.RunScript(0, &conn, lines, nullptr, QString::fromUtf8(c.sql), {}, &errorAt), c.ok);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(errorAt, c.errorAt);
+    EXPECT_EQ(errors().size(), c.ok || c.lines.size() == 1 ? 0 : 1);
 }
+
+const QString kCommandError = QStringLiteral("SQL command error:");
+const QString kUnknown = QStringLiteral("Unknown SQL command(s).");
+const QString kOk = QStringLiteral("OK");
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RunCommandTest,
+    ::testing::Values(
+        CommandCase{"VACUUM", true, {kOk}, -1}, CommandCase{"ANALYZE", true, {kOk}, -1},
+        CommandCase{"REINDEX", true, {kOk}, -1}, CommandCase{"BEGIN; COMMIT", true, {kOk}, -1},
+        CommandCase{"SELEC * FROM t", false, {kCommandError, QStringLiteral("near \"SELEC\": syntax error")}, 0},
+        CommandCase{"\r\n  VACUUM;\r\n  vacum", false,
+                    {kCommandError, QStringLiteral("near \"vacum\": syntax error")}, 15},
+        // The engine's own position, not the statement's start.
+        CommandCase{"UPDATE t SET a = = 1", false, {kCommandError, QStringLiteral("near \"=\": syntax error")}, 17},
+        // An error without a position: where the failing statement starts.
+        CommandCase{"INSERT INTO t VALUES(1);\r\n  INSERT INTO u VALUES(NULL)", false,
+                    {kCommandError, QStringLiteral("NOT NULL constraint failed: u.a")}, 28},
+        CommandCase{"  ", false, {kUnknown}, -1}, CommandCase{"-- nothing\r\n/* at all */", false, {kUnknown}, -1},
+        CommandCase{";", false, {kUnknown}, -1}));
+
+TEST_F(DmExecTest, run_script_runs_an_unclassified_attach_and_counts_no_rows)
+{
+    const QString file = path(QStringLiteral("x.db"));
+    EXPECT_TRUE(dm.RunScript(0, &conn, lines, nullptr, QStringLiteral("ATTACH '%1' AS x").arg(file), {}));
+    EXPECT_EQ(lines, QStringList{kOk});
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(dm.messages.empty());
+}
+
+// A data change says how many rows it changed: each statement's own count,
+// not the rows its triggers changed, and nothing more for other statements.
+struct ChangeCase {
+    const char *sql;
+    QStringList lines;
+};
+
+class RowsChangedTest : public DmExecTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RowsChangedTest, says_how_many_rows_a_data_change_changed)
+{
+    exec(QStringLiteral("create table t(a primary key); insert into t values(1), (2); create table log(a);"
+                        "create table full(a); insert into full values(1), (2);"
+                        "create trigger t_log after insert on t begin insert into log values(new.a); end"));
+    EXPECT_TRUE(dm.RunScript(0, &conn, lines, nullptr, QString::fromUtf8(GetParam().sql), {}));
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RowsChangedTest,
+    ::testing::Values(ChangeCase{"INSERT INTO t VALUES(3), (4), (5)", {kOk, QStringLiteral("3 rows changed.")}},
+                      ChangeCase{"UPDATE t SET a = a WHERE a = 99", {kOk, QStringLiteral("0 rows changed.")}},
+                      ChangeCase{"DELETE FROM t WHERE a = 1", {kOk, QStringLiteral("1 row changed.")}},
+                      ChangeCase{"REPLACE INTO t VALUES(1)", {kOk, QStringLiteral("1 row changed.")}},
+                      ChangeCase{"DELETE FROM t; INSERT INTO t VALUES(9)", {kOk, QStringLiteral("3 rows changed.")}},
+                      ChangeCase{"INSERT INTO t VALUES(3);; INSERT INTO t VALUES(4)",
+                                 {kOk, QStringLiteral("2 rows changed.")}},
+                      ChangeCase{"INSERT INTO t VALUES(7); CREATE TABLE z(a); DROP TABLE full",
+                                 {kOk, QStringLiteral("1 row changed.")}},
+                      ChangeCase{"CREATE TABLE y(a)", {kOk}}, ChangeCase{"DROP TABLE full", {kOk}}));
 
 TEST_F(DmExecTest, run_select_of_a_constant_shows_header_separator_and_row)
 {
@@ -84,9 +154,69 @@ TEST_F(DmExecTest, run_select_repeats_the_header_every_eight_rows_and_stops_at_2
     EXPECT_EQ(lines[0], header);
     EXPECT_EQ(lines.count(header), 32) << "the first header and one after rows 8 .. 248";
     EXPECT_EQ(lines.count(QString()), 31);
-    EXPECT_EQ(lines.last(), FormatCell(QStringLiteral("256"), 5, true));
-    EXPECT_EQ(lines.size(), 2 + 256 + 31 * 3);
+    EXPECT_EQ(lines[lines.size() - 2], FormatCell(QStringLiteral("256"), 5, true));
+    EXPECT_EQ(lines.last(), QStringLiteral("Only the first 256 of 300 rows are shown."));
+    EXPECT_EQ(lines.size(), 2 + 256 + 31 * 3 + 1);
     EXPECT_EQ(keywords, (QStringList{QStringLiteral("t"), QStringLiteral("num")}));
+}
+
+TEST_F(DmExecTest, run_select_of_exactly_256_rows_shows_them_all_without_a_notice)
+{
+    ASSERT_TRUE(dm.RunSelect(&conn, lines,
+                             QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 256) "
+                                            "select i from n"),
+                             nullptr));
+    EXPECT_EQ(lines.last(), FormatCell(QStringLiteral("256"), 3, true));
+    EXPECT_EQ(lines.size(), 2 + 256 + 31 * 3);
+}
+
+TEST_F(DmExecTest, run_select_widths_come_from_the_rows_left_out_too)
+{
+    ASSERT_TRUE(dm.RunSelect(&conn, lines,
+                             QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                                            "select case when i = 300 then 'twelve chars' else 'x' end as v from n"),
+                             nullptr));
+    EXPECT_EQ(lines[0], FormatCell(QStringLiteral("v"), 12, true));
+    EXPECT_EQ(lines[2], FormatCell(QStringLiteral("x"), 12, true));
+}
+
+// Rows past the shown ones count for the widths with the length of the
+// engine's own text of their value.
+class HiddenWidthTest : public DmExecTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(HiddenWidthTest, a_value_after_the_shown_rows_widens_its_column_by_its_text)
+{
+    const QString value = QString::fromLatin1(GetParam());
+    const QString text = textOf(QStringLiteral("select ") + value);
+    ASSERT_TRUE(dm.RunSelect(&conn, lines,
+                             QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                                            "select case when i = 300 then %1 else 1 end as v from n")
+                                 .arg(value),
+                             nullptr));
+    EXPECT_EQ(lines[0], FormatCell(QStringLiteral("v"), std::max(int(text.size()), 1), true)) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HiddenWidthTest,
+                         ::testing::Values("12345678901", "-9223372036854775808", "0.25", "250000.0", "-0.0", "1e15",
+                                           "1e-5", "1.0/3", "0.1 + 0.2", "123456789.123", "-1e300", "5e-324",
+                                           "9e999", "-9e999", "'text of some length'", "x'00ff'", "x'80c3'",
+                                           "null"));
+
+TEST_F(DmExecTest, run_select_shows_a_blob_as_its_bytes_and_the_rows_after_it)
+{
+    exec(QStringLiteral("create table t(b); insert into t values(X'0001FF'), ('after')"));
+    ASSERT_TRUE(dm.RunSelect(&conn, lines, QStringLiteral("select b from t"), nullptr));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[2], FormatCell(QString::fromUtf8(QByteArray("\x00\x01\xff", 3)), 5, true));
+    EXPECT_EQ(lines[3], FormatCell(QStringLiteral("after"), 5, true));
+}
+
+TEST_F(DmExecTest, run_script_points_at_the_error_of_a_query)
+{
+    int errorAt = -1;
+    EXPECT_FALSE(dm.RunScript(0, &conn, lines, nullptr, QStringLiteral("SELECT 1 FORM x"), {}, &errorAt));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Query error:"), QStringLiteral("near \"x\": syntax error")}));
+    EXPECT_EQ(errorAt, 14);
 }
 
 TEST_F(DmExecTest, run_select_cuts_cells_columns_and_breaks)

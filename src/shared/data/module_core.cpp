@@ -10,6 +10,15 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("Error");
 
+// Character index in sql of the engine's byte offset into its UTF-8 text;
+// without one, where the text's first statement starts.
+int ErrorIndex(const QString &sql, int byteOffset)
+{
+    if (byteOffset >= 0)
+        return int(QString::fromUtf8(sql.toUtf8().left(byteOffset)).size());
+    return LeadingControls(sql);
+}
+
 } // namespace
 
 TdmCore::TdmCore()
@@ -164,6 +173,7 @@ std::unique_ptr<SqliteQuery> TdmCore::OpenQuery(SqliteConnection *conn, const QS
 {
     auto query = std::make_unique<SqliteQuery>();
     AttachDataset(conn, query.get());
+    m_errorPosition = -1;
     try {
         query->setTyped(false);
         query->setSql(sql);
@@ -171,6 +181,7 @@ std::unique_ptr<SqliteQuery> TdmCore::OpenQuery(SqliteConnection *conn, const QS
         query->first();
     } catch (const SqliteError &error) {
         query->close();
+        m_errorPosition = ErrorIndex(sql, error.offset());
         fail(conn, QStringLiteral("Query error:"), error.message());
     }
     return query;

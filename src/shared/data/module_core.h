@@ -64,8 +64,10 @@ public:
     // SQL execution.
     bool ExecSQL(SqliteConnection *conn, const QString &sql, bool quiet);
     bool ExecPair(SqliteConnection *conn, const QString &first, const QString &second);
+    // *errorAt (when given) receives the character index in sql where a
+    // failed run went wrong, -1 when it did not fail there.
     bool RunScript(intptr_t owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords,
-                   const QString &sql, const QString &objectName);
+                   const QString &sql, const QString &objectName, int *errorAt = nullptr);
     bool RunSelect(SqliteConnection *conn, QStringList &lines, const QString &sql, QStringList *keywords);
     int64_t LastInsertRowId(SqliteDataset *dataset);
     int64_t InsertBlob(SqliteConnection *conn, const QString &sql, const QString &fileName, const QString &parameter);
@@ -104,6 +106,10 @@ public:
     QString errorContent() const { return m_errorContent; }
     // The statement runner of ExecSQL (its failing position).
     const SqliteRunner &runner() const { return m_inline3; }
+    // Character index in the text of the last failed ExecSQL or OpenQuery
+    // where the engine found the error (else where the failing statement
+    // starts); -1 when that operation did not fail.
+    int errorPosition() const { return m_errorPosition; }
 
 protected:
     // Sends a suite message to a window; the window layer provides it.
@@ -119,10 +125,13 @@ private:
                   const QString &table, ProgressSink *progress);
     bool rebuildSteps(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
                       const QString &create, const QString &deps, const QStringList &nameMap, const QString &tmp);
+    bool runCommand(intptr_t owner, SqliteConnection *conn, QStringList &lines, const QString &sql, int kind,
+                    const QString &objectName, int *errorAt);
     bool logStep(SqliteConnection *conn, QStringList &log, const QString &title, const QString &sql);
 
     QString m_errorInstruction;
     QString m_errorContent;
+    int m_errorPosition = -1;
     SqliteRunner m_inline3;
     QString m_openFileName;
     QString m_saveFileName;

@@ -1,6 +1,8 @@
 // Running SQL text and the editor support shared by all SQL editors.
 #include "data/module_core.h"
 
+#include "data/result_table.h"
+
 #include "contracts/suite_contract.h"
 #include "sql_text.h"
 #include "platform/prompt_service.h"
@@ -11,39 +13,6 @@
 
 namespace tessaly {
 namespace {
-
-constexpr int kShownColumns = 64;
-constexpr int kShownRows = 256;
-constexpr int kCellLimit = 64;
-
-// Length in UTF-16 units of UTF-8 text, counted no further than cap.
-int CappedLength(const QByteArray &utf8, int cap)
-{
-    int length = 0;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80)
-            length += byte >= 0xF0 ? 2 : 1;
-        if (length >= cap)
-            return cap;
-    }
-    return length;
-}
-
-QString Separator(const QString &templateLine)
-{
-    QString line(templateLine.size(), u'-');
-    for (qsizetype i = 0; i < templateLine.size(); ++i) {
-        if (templateLine[i] == u'|')
-            line[i] = u'|';
-    }
-    return line;
-}
-
-bool LeftAligned(const SqliteField &field)
-{
-    return field.kind == FieldKind::String || field.kind == FieldKind::Memo;
-}
 
 // VCL filter text ("Label (*.x)|*.x|...") as a Qt name filter list.
 QString QtFilter(const QString &filter)
@@ -69,37 +38,14 @@ QString WithExtension(const QString &path, const QString &extension)
     return path + u'.' + extension;
 }
 
-// Width of each shown column: its name, or its longest value counted to 64
-// characters, over every row in one pass that keeps none of them.
-std::vector<int> ColumnWidths(SqliteQuery &q, int columns)
+QString RowsChanged(int64_t rows)
 {
-    std::vector<int> widths(size_t(columns), 0);
-    for (int c = 0; c < columns; ++c)
-        widths[size_t(c)] = int(q.fields()[size_t(c)].name.size());
-    for (; !q.eof(); q.next()) {
-        for (int c = 0; c < columns; ++c)
-            widths[size_t(c)] = std::max(widths[size_t(c)], CappedLength(q.rawText(c), kCellLimit));
-    }
-    return widths;
+    return rows == 1 ? QStringLiteral("1 row changed.") : QStringLiteral("%1 rows changed.").arg(rows);
 }
 
-// The header line; the column names go to the result pane's keywords, a name
-// with a "." as its two parts.
-QString HeaderLine(const SqliteQuery &q, const std::vector<int> &widths, QStringList *keywords)
+bool IsDataChange(int kind)
 {
-    QString header;
-    for (size_t c = 0; c < widths.size(); ++c) {
-        const SqliteField &field = q.fields()[c];
-        header += FormatCell(field.name, widths[c], LeftAligned(field));
-        if (!keywords)
-            continue;
-        const QString name = field.name.trimmed();
-        if (const qsizetype dot = name.indexOf(u'.', 1); dot > 0)
-            *keywords << name.left(dot) << name.mid(dot + 1);
-        else
-            *keywords << name;
-    }
-    return header;
+    return kind == kInsertStatement || kind == kUpdateStatement || kind == kDeleteStatement;
 }
 
 bool IsNameCharacter(QChar c)
@@ -111,6 +57,7 @@ bool IsNameCharacter(QChar c)
 
 bool TdmCore::ExecSQL(SqliteConnection *conn, const QString &sql, bool quiet)
 {
+    m_errorPosition = -1;
     AttachDataset(conn, nullptr);
     try {
         if (!conn)
@@ -118,6 +65,7 @@ bool TdmCore::ExecSQL(SqliteConnection *conn, const QString &sql, bool quiet)
         m_inline3.run(*conn, sql);
         return true;
     } catch (const SqliteError &error) {
+        m_errorPosition = conn ? m_inline3.errorPosition() : -1;
         fail(conn, QStringLiteral("SQL command error:"), error.message(), quiet);
         return false;
     }
@@ -130,25 +78,47 @@ bool TdmCore::ExecPair(SqliteConnection *conn, const QString &first, const QStri
     return ExecSQL(conn, second, true);
 }
 
+// A query goes to RunSelect; any other text runs as commands, so the engine
+// judges what the classifier does not know.
 bool TdmCore::RunScript(intptr_t owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords,
-                        const QString &sql, const QString &objectName)
+                        const QString &sql, const QString &objectName, int *errorAt)
 {
+    if (errorAt)
+        *errorAt = -1;
     const int kind = ClassifyStatement(sql);
-    if (kind == kOtherStatement) {
-        if (ClassifyQuery(sql) == 0) {
-            lines = QStringList{QStringLiteral("Unknown SQL command(s).")};
-            return false;
-        }
-        return RunSelect(conn, lines, sql, keywords);
+    if (kind == kOtherStatement && ClassifyQuery(sql) != 0) {
+        const bool opened = RunSelect(conn, lines, sql, keywords);
+        if (!opened && errorAt)
+            *errorAt = m_errorPosition;
+        return opened;
     }
+    return runCommand(owner, conn, lines, sql, kind, objectName, errorAt);
+}
+
+bool TdmCore::runCommand(intptr_t owner, SqliteConnection *conn, QStringList &lines, const QString &sql, int kind,
+                         const QString &objectName, int *errorAt)
+{
+    const QString unknown = QStringLiteral("Unknown SQL command(s).");
     QString text = TrimControls(sql);
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        if (kind == kOtherStatement)
+            lines = QStringList{unknown};
         return false;
+    }
     if (!text.endsWith(u';'))
         text += u';';
     PendingSelectionName() = objectName;
     const bool ok = ExecSQL(conn, text, false);
+    if (ok && m_inline3.statementCount() == 0) {
+        PendingSelectionName().clear();
+        lines = QStringList{unknown}; // only comments: nothing was read
+        return false;
+    }
     lines = ok ? QStringList{QStringLiteral("OK")} : QStringList{m_errorInstruction, m_errorContent};
+    if (ok && (IsDataChange(kind) || m_inline3.changedRows() > 0))
+        lines << RowsChanged(m_inline3.changedRows());
+    if (!ok && errorAt && m_errorPosition >= 0)
+        *errorAt = std::min(LeadingControls(sql) + m_errorPosition, int(sql.size()));
     if (ChangesSchema(ok, AsciiUpper(TrimControls(text))))
         sendToWindow(owner, suite::manager::kSchemaChanged, kind);
     return ok;
@@ -165,26 +135,10 @@ bool TdmCore::RunSelect(SqliteConnection *conn, QStringList &lines, const QStrin
         return false;
     }
     try {
-        const int columns = std::min(q->fieldCount(), kShownColumns);
-        const std::vector<int> widths = ColumnWidths(*q, columns);
-        q->first();
-        const QString header = HeaderLine(*q, widths, keywords);
-        lines << header << Separator(header);
-        int count = 0;
-        while (!q->eof()) {
-            QString line;
-            for (int c = 0; c < columns; ++c)
-                line += FormatCell(QString::fromUtf8(q->rawText(c)), widths[size_t(c)],
-                                   LeftAligned(q->fields()[size_t(c)]));
-            lines << line;
-            q->next();
-            if (++count >= kShownRows)
-                break;
-            if (count % 8 == 0 && !q->eof())
-                lines << QString() << header << Separator(line);
-        }
+        WriteResultTable(*q, lines, keywords);
     } catch (const SqliteError &error) {
         fail(conn, QStringLiteral("Query error:"), error.message());
+        lines = QStringList{m_errorInstruction, m_errorContent};
     }
     FreeDataset(q);
     return true;

@@ -145,6 +145,11 @@ int SqliteConnection::changes() const
     return m_db ? m_engine->sqlite3_changes(m_db) : 0;
 }
 
+int64_t SqliteConnection::totalChanges() const
+{
+    return m_db ? m_engine->sqlite3_total_changes(m_db) : 0;
+}
+
 QString SqliteConnection::errorMessage() const
 {
     return m_db ? QString::fromUtf8(m_engine->sqlite3_errmsg(m_db)) : QString();

@@ -53,6 +53,8 @@ public:
     bool inTransaction() const;
     int64_t lastInsertRowId() const;
     int changes() const;
+    // Rows changed since the connection opened, by statements and their triggers.
+    int64_t totalChanges() const;
     QString errorMessage() const;
 
     SqliteStatement prepare(const QString &sql) const;

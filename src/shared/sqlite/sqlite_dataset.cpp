@@ -2,6 +2,8 @@
 
 #include "sqlite/sqlite_connection.h"
 
+#include <sqlite3.h>
+
 namespace tessaly {
 
 SqliteDataset::~SqliteDataset()
@@ -101,6 +103,40 @@ QByteArray SqliteQuery::rawText(int field) const
     if (!m_open || m_eof || field < 0 || field >= fieldCount())
         return {};
     return m_statement.columnBytes(field);
+}
+
+SqlValue::Type SqliteQuery::rawType(int field) const
+{
+    if (!m_open || m_eof || field < 0 || field >= fieldCount())
+        return SqlValue::Null;
+    switch (m_statement.columnType(field)) {
+    case SQLITE_INTEGER: return SqlValue::Integer;
+    case SQLITE_FLOAT: return SqlValue::Float;
+    case SQLITE_TEXT: return SqlValue::Text;
+    case SQLITE_BLOB: return SqlValue::Blob;
+    default: return SqlValue::Null;
+    }
+}
+
+int64_t SqliteQuery::rawInteger(int field) const
+{
+    if (!m_open || m_eof || field < 0 || field >= fieldCount())
+        return 0;
+    return m_statement.columnInteger(field);
+}
+
+double SqliteQuery::rawReal(int field) const
+{
+    if (!m_open || m_eof || field < 0 || field >= fieldCount())
+        return 0;
+    return m_statement.columnReal(field);
+}
+
+int SqliteQuery::rawSize(int field) const
+{
+    if (!m_open || m_eof || field < 0 || field >= fieldCount())
+        return 0;
+    return m_statement.columnSize(field);
 }
 
 } // namespace tessaly

@@ -86,6 +86,14 @@ public:
     SqlValue value(int field) const override;
     // SQLite's text of a column of the current row, valid until the next move.
     QByteArray rawText(int field) const;
+    // The storage class of a column of the current row and, for a number,
+    // its value, read without making a text of it.
+    SqlValue::Type rawType(int field) const;
+    int64_t rawInteger(int field) const;
+    double rawReal(int field) const;
+    // Bytes of a text or BLOB column of the current row (a number is turned
+    // into text first).
+    int rawSize(int field) const;
 
 private:
     QString m_sql;

@@ -44,6 +44,8 @@ std::shared_ptr<SqliteEngine> SqliteEngine::Load(const QString &path, QString *e
         missing = #name;
     TESSALY_SQLITE_FUNCTIONS(TESSALY_RESOLVE)
 #undef TESSALY_RESOLVE
+    engine->sqlite3_error_offset =
+        reinterpret_cast<int (*)(sqlite3 *)>(ModuleExport(module, "sqlite3_error_offset"));
     if (missing) {
         if (error)
             *error = QStringLiteral("The file is not a SQLite library: %1 (no %2)")

@@ -11,7 +11,7 @@ namespace tessaly {
 #define TESSALY_SQLITE_FUNCTIONS(X)                                                                          \
     X(sqlite3_libversion) X(sqlite3_open_v2) X(sqlite3_close_v2) X(sqlite3_errmsg) X(sqlite3_errcode)        \
     X(sqlite3_extended_result_codes) X(sqlite3_busy_timeout) X(sqlite3_get_autocommit)                     \
-    X(sqlite3_last_insert_rowid) X(sqlite3_changes) X(sqlite3_create_collation_v2) X(sqlite3_prepare_v2)   \
+    X(sqlite3_last_insert_rowid) X(sqlite3_changes) X(sqlite3_total_changes) X(sqlite3_create_collation_v2) X(sqlite3_prepare_v2)   \
     X(sqlite3_step) X(sqlite3_reset) X(sqlite3_finalize) X(sqlite3_clear_bindings) X(sqlite3_bind_int64)  \
     X(sqlite3_bind_double) X(sqlite3_bind_text) X(sqlite3_bind_blob) X(sqlite3_bind_null)                  \
     X(sqlite3_bind_zeroblob) X(sqlite3_bind_parameter_count) X(sqlite3_column_count) X(sqlite3_column_name) \
@@ -27,6 +27,8 @@ public:
 #define TESSALY_DECLARE_POINTER(name) decltype(&::name) name = nullptr;
     TESSALY_SQLITE_FUNCTIONS(TESSALY_DECLARE_POINTER)
 #undef TESSALY_DECLARE_POINTER
+    // Where the last error lies in the SQL text; libraries before 3.38 lack it.
+    int (*sqlite3_error_offset)(sqlite3 *) = nullptr;
 
     // The engine for the library at path; nullptr with a message in *error
     // when the file is missing, is not a library, or is not a SQLite library.

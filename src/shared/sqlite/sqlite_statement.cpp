@@ -48,7 +48,10 @@ void SqliteStatement::fail(int rc) const
     QString message = QString::fromUtf8(m_engine->sqlite3_errmsg(m_db));
     if (message.isEmpty() || message == QLatin1String("not an error"))
         message = QString::fromUtf8(m_engine->sqlite3_errstr(rc));
-    throw SqliteError(message, rc);
+    SqliteError error(message, rc);
+    if (m_engine->sqlite3_error_offset)
+        error.setOffset(m_engine->sqlite3_error_offset(m_db));
+    throw error;
 }
 
 void SqliteStatement::bindNull(int index)
@@ -187,6 +190,11 @@ QByteArray SqliteStatement::columnBytes(int column) const
     const auto *text = reinterpret_cast<const char *>(m_engine->sqlite3_column_text(m_stmt, column));
     const int size = m_engine->sqlite3_column_bytes(m_stmt, column);
     return QByteArray::fromRawData(text ? text : "", text ? size : 0);
+}
+
+int SqliteStatement::columnSize(int column) const
+{
+    return m_engine->sqlite3_column_bytes(m_stmt, column);
 }
 
 SqlValue SqliteStatement::columnValue(int column) const

@@ -55,6 +55,8 @@ public:
     double columnReal(int column) const;
     // SQLite's own text of the column (also for numbers and BLOBs), not copied.
     QByteArray columnBytes(int column) const;
+    // The byte count of that text.
+    int columnSize(int column) const;
     SqlValue columnValue(int column) const;
     // The same into an existing value, reusing its storage.
     void readValue(int column, SqlValue &value) const;

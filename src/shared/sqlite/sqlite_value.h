@@ -16,10 +16,14 @@ public:
     }
     QString message() const { return m_message; }
     int code() const { return m_code; }
+    // Byte offset in the prepared text that the engine blames, -1 when none.
+    int offset() const { return m_offset; }
+    void setOffset(int offset) { m_offset = offset; }
 
 private:
     QString m_message;
     int m_code;
+    int m_offset = -1;
 };
 
 // One stored value exactly as SQLite holds it: its storage class, the number
