@@ -166,7 +166,7 @@ void TfSQLite3Main::bindTool(Tdll_item &tool, const QString &fileName, QAction *
     run->setToolTip(tool.hint);
     run->setStatusTip(tool.hint);
     if (tool.picture)
-        run->setIcon(m_images[appendImage(QIcon(*tool.picture))]);
+        run->setIcon(m_images[appendImage(ToolRunIcon(*tool.picture, tool.toolCode))]);
 }
 
 } // namespace tessaly

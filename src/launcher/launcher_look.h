@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
+#include <cstdint>
 
 class QWidget;
 
@@ -24,6 +26,8 @@ enum BarImage { kAboutImage = 0, kHelpImage = 1, kInspectorImage = 2 };
 QIcon BarIcon(BarImage image);
 // The forms inspector's picture at index: 0 the launcher, kind + 1 a window kind.
 QIcon InspectorIcon(int index);
+// A run action's icon from the picture a tool answered.
+QIcon ToolRunIcon(const QPixmap &picture, int32_t toolCode);
 constexpr int kInspectorIconCount = 10;
 // The launcher's own icon (window and desktop entry).
 QIcon LauncherIcon();
