@@ -33,6 +33,7 @@ TfSQLite3Main::TfSQLite3Main(LauncherConfig config)
 {
     setObjectName(QStringLiteral("TfSQLite3Main"));
     ApplyHintLook();
+    ApplyHintTimes(this);
     InstallErrorLog(&m_log);
     setWindowTitle(QString::fromLatin1(kTitle));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
@@ -129,11 +130,6 @@ void TfSQLite3Main::createToolBar()
     m_toolBar->addAction(actShowInspector);
     m_toolBar->addSeparator();
     m_toolBar->addActions({actHelp, actAbout});
-    for (QAction *action : m_toolBar->actions()) {
-        if (QWidget *button = m_toolBar->widgetForAction(action))
-            button->setToolTipDuration(kHintHidePauseMs);
-    }
-    m_menuButton->setToolTipDuration(kHintHidePauseMs);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_toolBar);

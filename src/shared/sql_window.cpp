@@ -91,6 +91,7 @@ TfSQL3Window2 *TfSQL3Window2::Open(QWidget *owner, SqliteConnection *conn, const
         window->move(window->x(), owner->y());
     KeepClearOfBar(window);
     window->setWindowTitle(CaptionFor(objectName));
+    CascadeFromPrevious(window);
     window->applyConnectionState();
     window->m_editor->setText(text);
     if (!objectName.isEmpty())
@@ -106,6 +107,7 @@ TfSQL3Window2::TfSQL3Window2(QWidget *owner, SqliteConnection *conn, const QStri
     setObjectName(QStringLiteral("TfSQL3Window2"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(480, 400);
+    ApplyHintTimes(this);
     setMinimumSize(128, 128);
 
     auto *layout = new QVBoxLayout(this);
