@@ -205,6 +205,7 @@ TEST_F(DmCatalogTest, confirm_and_info_use_the_warning_and_info_boxes)
     EXPECT_TRUE(dm.ShowInfo(QStringLiteral("Done:"), QStringLiteral("details")));
     ASSERT_EQ(prompts.records().size(), 3u);
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(prompts.records()[0].content, QStringLiteral("Confirm clicking on the \"YES\"."));
     EXPECT_EQ(prompts.records()[2].kind, QStringLiteral("info"));
     EXPECT_EQ(prompts.records()[2].title, QStringLiteral("Info"));
 }

@@ -239,7 +239,7 @@ int64_t TdmCore::CurrentRowId(const SqliteDataset *dataset)
 
 bool TdmCore::Confirm(const QString &question)
 {
-    return Prompts().confirm(question, QStringLiteral("Warning"));
+    return Prompts().confirm(question, QStringLiteral("Warning"), QStringLiteral("Confirm clicking on the \"YES\"."));
 }
 
 bool TdmCore::ShowInfo(const QString &instruction, const QString &content)
