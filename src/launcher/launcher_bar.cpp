@@ -70,7 +70,7 @@ void TfSQLite3Main::createActions()
                               QStringLiteral("SQLite3 database manager"));
     actRunCase = newAction("actRunCase", QStringLiteral("SQLite3 database architect"),
                            QStringLiteral("SQLite3 database architect (case studio)."));
-    actShowInspector = newAction("actShowInspector", QStringLiteral("Show /hide forms inspector"),
+    actShowInspector = newAction("actShowInspector", QStringLiteral("Show / hide forms inspector"),
                                  QStringLiteral("Show / hide forms inspector."));
     actHelp = newAction("actHelp", QStringLiteral("Help"), QStringLiteral("SQLite3 database - SQL commands + functions."));
     actAbout = newAction("actAbout", QStringLiteral("About..."), QStringLiteral("About Tessaly..."));

@@ -44,7 +44,8 @@ void TrackLineWidth(QsciScintilla *editor)
 
 QString CaptionFor(const QString &objectName)
 {
-    return QStringLiteral("   SQL commands, ") + objectName;
+    const QString caption = QStringLiteral("   SQL commands");
+    return objectName.isEmpty() ? caption : caption + QStringLiteral(", ") + objectName;
 }
 
 QAction *MakeAction(QObject *parent, const char *name, const QString &text, const QString &hint)
@@ -90,8 +91,8 @@ TfSQL3Window2 *TfSQL3Window2::Open(QWidget *owner, SqliteConnection *conn, const
     if (owner)
         window->move(window->x(), owner->y());
     KeepClearOfBar(window);
-    window->setWindowTitle(CaptionFor(objectName));
     CascadeFromPrevious(window);
+    window->setWindowTitle(CaptionFor(objectName));
     window->applyConnectionState();
     window->m_editor->setText(text);
     if (!objectName.isEmpty())
@@ -106,8 +107,8 @@ TfSQL3Window2::TfSQL3Window2(QWidget *owner, SqliteConnection *conn, const QStri
 {
     setObjectName(QStringLiteral("TfSQL3Window2"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(480, 400);
     ApplyHintTimes(this);
+    resize(480, 400);
     setMinimumSize(128, 128);
 
     auto *layout = new QVBoxLayout(this);

@@ -224,7 +224,7 @@ int64_t TdmCore::RefreshTable(SqliteTable *dataset, int mode)
         if ((mode == 1 || mode == 2) && !dataset->locate(rowid))
             dataset->last(); // stepping forward without a match ends on the last row
     } catch (const SqliteError &error) {
-        fail(dataset->connection(), QStringLiteral("Regresh table \"%1\" error:").arg(dataset->tableName()),
+        fail(dataset->connection(), QStringLiteral("Refresh table \"%1\" error:").arg(dataset->tableName()),
              error.message());
     }
     return rowid;
