@@ -39,7 +39,10 @@ Shown WhileShown(const std::function<void()> &prompt, QMessageBox::StandardButto
             shown.buttons << button->text().remove(u'&');
         if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
             shown.contentLines = label->height() / label->fontMetrics().lineSpacing();
-        box->button(answer)->click();
+        if (QAbstractButton *button = box->button(answer))
+            button->click();
+        else
+            box->done(QMessageBox::Cancel);
     });
     prompt();
     return shown;
