@@ -67,7 +67,8 @@ const QHash<QString, IconRecipe> &ActionRecipes()
         {QStringLiteral("rec-delete"), {QStringLiteral("edit-table-delete-row")}},
         {QStringLiteral("empty"), {QStringLiteral("edit-clear-all")}},
         {QStringLiteral("blob"), {QStringLiteral("view-preview")}},
-        {QStringLiteral("insert-sql"), {QStringLiteral("table"), {}, QStringLiteral("format-text-code"), kBlue, Qt::white}},
+        {QStringLiteral("insert-sql"),
+         {QStringLiteral("table"), {}, QStringLiteral("format-text-code"), kBlue, Qt::white}},
         {QStringLiteral("export"), {QStringLiteral("document-export")}},
         {QStringLiteral("schema"), {QStringLiteral("code-class")}},
     };

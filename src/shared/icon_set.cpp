@@ -90,8 +90,9 @@ public:
         if (auto it = m_drawn.constFind(key); it != m_drawn.constEnd())
             return *it;
         // Qt's own pixmap icon gives the disabled and selected looks.
-        const QPixmap picture = mode == QIcon::Normal ? IconPicture(m_recipe, side)
-                                                      : QIcon(pixmap(size, QIcon::Normal, state)).pixmap(QSize(side, side), 1.0, mode, state);
+        const QPixmap picture = mode == QIcon::Normal
+                                    ? IconPicture(m_recipe, side)
+                                    : QIcon(pixmap(size, QIcon::Normal, state)).pixmap(QSize(side, side), 1.0, mode, state);
         m_drawn.insert(key, picture);
         return picture;
     }

@@ -157,7 +157,8 @@ void CascadeFromPrevious(QWidget *window)
         const QSize frame = (*previous)->frameGeometry().size() - (*previous)->size();
         const QSize room = QSize(area.right() + 1 - step.x(), area.bottom() + 1 - step.y()) - frame;
         const QSize size = window->size().boundedTo(room);
-        if (size.width() >= std::max(window->minimumWidth(), 1) && size.height() >= std::max(window->minimumHeight(), 1)) {
+        const QSize smallest = window->minimumSize().expandedTo(QSize(1, 1));
+        if (size.width() >= smallest.width() && size.height() >= smallest.height()) {
             window->resize(size);
             window->move(step);
         }
