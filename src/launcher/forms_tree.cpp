@@ -66,6 +66,7 @@ TfInspect::TfInspect()
     resize(kWidth, std::max(screenHeight - kHeightMargin, 100));
     move(kLeft, kTop);
     connect(m_tree, &QTreeWidget::itemClicked, this, &TfInspect::onNodeClicked);
+    ApplyHintTimes(this);
 }
 
 QTreeWidgetItem *TfInspect::nodeOf(Handle window) const

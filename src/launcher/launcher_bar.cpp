@@ -33,6 +33,7 @@ TfSQLite3Main::TfSQLite3Main(LauncherConfig config)
 {
     setObjectName(QStringLiteral("TfSQLite3Main"));
     ApplyHintLook();
+    ApplyHintTimes(this);
     InstallErrorLog(&m_log);
     setWindowTitle(QString::fromLatin1(kTitle));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
@@ -69,7 +70,7 @@ void TfSQLite3Main::createActions()
                               QStringLiteral("SQLite3 database manager"));
     actRunCase = newAction("actRunCase", QStringLiteral("SQLite3 database architect"),
                            QStringLiteral("SQLite3 database architect (case studio)."));
-    actShowInspector = newAction("actShowInspector", QStringLiteral("Show /hide forms inspector"),
+    actShowInspector = newAction("actShowInspector", QStringLiteral("Show / hide forms inspector"),
                                  QStringLiteral("Show / hide forms inspector."));
     actHelp = newAction("actHelp", QStringLiteral("Help"), QStringLiteral("SQLite3 database - SQL commands + functions."));
     actAbout = newAction("actAbout", QStringLiteral("About..."), QStringLiteral("About Tessaly..."));
@@ -129,11 +130,6 @@ void TfSQLite3Main::createToolBar()
     m_toolBar->addAction(actShowInspector);
     m_toolBar->addSeparator();
     m_toolBar->addActions({actHelp, actAbout});
-    for (QAction *action : m_toolBar->actions()) {
-        if (QWidget *button = m_toolBar->widgetForAction(action))
-            button->setToolTipDuration(kHintHidePauseMs);
-    }
-    m_menuButton->setToolTipDuration(kHintHidePauseMs);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_toolBar);
@@ -166,7 +162,7 @@ void TfSQLite3Main::bindTool(Tdll_item &tool, const QString &fileName, QAction *
     run->setToolTip(tool.hint);
     run->setStatusTip(tool.hint);
     if (tool.picture)
-        run->setIcon(m_images[appendImage(QIcon(*tool.picture))]);
+        run->setIcon(m_images[appendImage(ToolRunIcon(*tool.picture, tool.toolCode))]);
 }
 
 } // namespace tessaly

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -135,7 +137,14 @@ void TfSQLite3Main::onShowInspector()
 
 void TfSQLite3Main::onHelp()
 {
-    Prompts().openDocument(m_config.helpPath);
+    if (Prompts().openDocument(m_config.helpPath))
+        return;
+    // Without a program for web pages the user is told where the page is.
+    const QString path = QDir::toNativeSeparators(m_config.helpPath);
+    Prompts().info(QStringLiteral("The help page could not be opened."),
+                   QFileInfo::exists(m_config.helpPath) ? QStringLiteral("Open it in a web browser: ") + path
+                                                        : QStringLiteral("The file is missing: ") + path,
+                   QStringLiteral("Help"));
 }
 
 void TfSQLite3Main::onAbout()

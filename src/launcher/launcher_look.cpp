@@ -1,10 +1,11 @@
 #include "launcher_look.h"
 
 #include "contracts/suite_contract.h"
-#include "painted_icon.h"
+#include "icon_set.h"
 #include "tool_picture.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
@@ -12,7 +13,6 @@
 #include <QProxyStyle>
 #include <QToolTip>
 #include <QWidget>
-#include <memory>
 
 namespace tessaly {
 namespace {
@@ -31,79 +31,28 @@ public:
     }
 };
 
-using Painter = void (*)(QPainter &);
-
-QIcon Paint(Painter paint)
+IconRecipe InspectorRecipe(int index)
 {
-    return PaintedIcon([paint](QPainter &painter) {
-        painter.setPen(kOutline);
-        paint(painter);
-    });
-}
-
-void Badge(QPainter &p, const QString &letter)
-{
-    p.setBrush(kHighlightColour);
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    QFont font = p.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, letter);
-}
-
-// A small window frame with a title strip; the glyph goes inside.
-void Frame(QPainter &p)
-{
-    p.setBrush(kPanelColour);
-    p.drawRect(QRectF(0.5, 1.5, 15, 13));
-    p.setBrush(kHighlightColour);
-    p.drawRect(QRectF(0.5, 1.5, 15, 3));
-}
-
-void Letter(QPainter &p, const QString &text)
-{
-    Frame(p);
-    QFont font = p.font();
-    font.setPixelSize(9);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRectF(0, 4.5, 16, 10), Qt::AlignCenter, text);
-}
-
-void Tree(QPainter &p)
-{
-    p.setBrush(kHighlightColour);
-    p.drawRect(QRectF(1.5, 1.5, 5, 4));
-    p.drawRect(QRectF(8.5, 6.5, 6, 3.5));
-    p.drawRect(QRectF(8.5, 11.5, 6, 3.5));
-    p.drawLine(QPointF(4, 5.5), QPointF(4, 13.2));
-    p.drawLine(QPointF(4, 8.2), QPointF(8.5, 8.2));
-    p.drawLine(QPointF(4, 13.2), QPointF(8.5, 13.2));
-}
-
-void Bar(QPainter &p)
-{
-    p.setBrush(kHighlightColour);
-    p.drawRect(QRectF(0.5, 2.5, 15, 5));
-    p.setBrush(kPanelColour);
-    p.drawRect(QRectF(0.5, 7.5, 15, 6));
-    p.drawLine(QPointF(3, 10.5), QPointF(13, 10.5));
-}
-
-void Grid(QPainter &p)
-{
-    Frame(p);
-    for (qreal y : {7.5, 10.5})
-        p.drawLine(QPointF(0.5, y), QPointF(15.5, y));
-    p.drawLine(QPointF(6, 4.5), QPointF(6, 14.5));
-}
-
-QIcon Picture(int32_t toolCode)
-{
-    const std::unique_ptr<QPixmap> picture(NewToolPicture(toolCode));
-    return QIcon(*picture);
+    switch (index) {
+    case suite::kManagerWindow + 1:
+        return ToolRecipe(suite::kToolManager);
+    case suite::kSqlWindow + 1:
+        return {QStringLiteral("dialog-scripts")};
+    case suite::kSqlBuilder + 1:
+        return {QStringLiteral("view-filter")};
+    case suite::kTableDesigner + 1:
+        return {QStringLiteral("insert-table")};
+    case suite::kRenameDialog + 1:
+        return {QStringLiteral("edit-rename")};
+    case suite::kIndexDialog + 1:
+        return {QStringLiteral("view-sort-ascending")};
+    case suite::kBlobViewer + 1:
+        return {QStringLiteral("view-preview")};
+    case suite::kArchitectWindow + 1:
+        return ToolRecipe(suite::kToolArchitect);
+    default:
+        return {QStringLiteral("window")};
+    }
 }
 
 } // namespace
@@ -131,39 +80,32 @@ QIcon BarIcon(BarImage image)
 {
     switch (image) {
     case kAboutImage:
-        return Paint([](QPainter &p) { Badge(p, QStringLiteral("i")); });
+        return ThemeIcon(QStringLiteral("help-about"));
     case kHelpImage:
-        return Paint([](QPainter &p) { Badge(p, QStringLiteral("?")); });
+        return ThemeIcon(QStringLiteral("help-contents"));
     case kInspectorImage:
-        return Paint(Tree);
+        return ThemeIcon(QStringLiteral("view-list-tree"));
     }
     return {};
 }
 
 QIcon InspectorIcon(int index)
 {
-    switch (index) {
-    case 0:
-        return Paint(Bar);
-    case suite::kManagerWindow + 1:
-        return Picture(suite::kToolManager);
-    case suite::kSqlWindow + 1:
-        return Paint([](QPainter &p) { Letter(p, QStringLiteral("SQL")); });
-    case suite::kSqlBuilder + 1:
-        return Paint([](QPainter &p) { Letter(p, QStringLiteral("B")); });
-    case suite::kTableDesigner + 1:
-        return Paint(Grid);
-    case suite::kRenameDialog + 1:
-        return Paint([](QPainter &p) { Letter(p, QStringLiteral("ab")); });
-    case suite::kIndexDialog + 1:
-        return Paint([](QPainter &p) { Letter(p, QStringLiteral("ix")); });
-    case suite::kBlobViewer + 1:
-        return Paint([](QPainter &p) { Letter(p, QStringLiteral("01")); });
-    case suite::kArchitectWindow + 1:
-        return Picture(suite::kToolArchitect);
-    default:
-        return Paint(Frame);
-    }
+    static QHash<int, QIcon> icons;
+    if (auto it = icons.constFind(index); it != icons.constEnd())
+        return *it;
+    const QIcon icon = index == 0 ? LauncherIcon() : StillIcon(InspectorRecipe(index));
+    icons.insert(index, icon);
+    return icon;
+}
+
+QIcon ToolRunIcon(const QPixmap &picture, int32_t toolCode)
+{
+    QIcon icon(picture);
+    // The suite's own picture gets its sharp copy for dense screens.
+    if (picture.toImage() == IconPicture(ToolRecipe(toolCode), picture.width()).toImage())
+        icon.addPixmap(IconPicture(ToolRecipe(toolCode), 2 * picture.width()));
+    return icon;
 }
 
 QIcon LauncherIcon()

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
+#include <cstdint>
 
 class QWidget;
 
@@ -12,7 +14,6 @@ inline const QColor kPanelColour(218, 234, 253);
 inline const QColor kHighlightColour(136, 174, 228);
 
 constexpr int kHintPauseMs = 1000;
-constexpr int kHintHidePauseMs = 5000;
 
 // Hint colour and pauses for the whole application (idempotent).
 void ApplyHintLook();
@@ -25,6 +26,8 @@ QIcon BarIcon(BarImage image);
 // The forms inspector's picture at index: 0 the launcher, kind + 1 a window kind.
 QIcon InspectorIcon(int index);
 constexpr int kInspectorIconCount = 10;
+// A run action's icon from the picture a tool answered.
+QIcon ToolRunIcon(const QPixmap &picture, int32_t toolCode);
 // The launcher's own icon (window and desktop entry).
 QIcon LauncherIcon();
 

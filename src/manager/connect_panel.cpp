@@ -88,7 +88,7 @@ TfConnectPanel::TfConnectPanel(QWidget *parent, QAction *connectAction, QAction 
     m_collation->setCurrentIndex(-1);
     m_collation->setEditText(QString());
 
-    m_create = new QCheckBox(QStringLiteral("Create if do not exists."), this);
+    m_create = new QCheckBox(QStringLiteral("Create if it does not exist."), this);
     m_create->setObjectName(QStringLiteral("cbCreate"));
 
     auto *grid = new QGridLayout;
@@ -96,7 +96,7 @@ TfConnectPanel::TfConnectPanel(QWidget *parent, QAction *connectAction, QAction 
     grid->addWidget(m_database, 0, 1);
     grid->addWidget(browseDatabase, 0, 2);
     grid->addWidget(history, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("DLL driver:"), this), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("SQLite library:"), this), 1, 0);
     grid->addWidget(m_driver, 1, 1);
     grid->addWidget(browseDriver, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Collate"), this), 2, 0);
@@ -207,7 +207,7 @@ void TfConnectPanel::browseDatabase()
 
 void TfConnectPanel::browseDriver()
 {
-    const QString path = Prompts().openFileName(QStringLiteral("DLL driver:"),
+    const QString path = Prompts().openFileName(QStringLiteral("Select SQLite library."),
                                                 QStringLiteral("Shared libraries (*.so *.so.*);;All files (*)"),
                                                 QFileInfo(driver()).absolutePath());
     if (!path.isEmpty() && QFileInfo(path).isFile())

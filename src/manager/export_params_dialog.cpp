@@ -1,5 +1,7 @@
 #include "export_params_dialog.h"
 
+#include "icon_set.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -7,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tessaly {
@@ -55,8 +56,8 @@ TfExportParams::TfExportParams(QWidget *owner) : QDialog(owner, Qt::Tool)
         m_encoding->addItem(QString::fromLatin1(name));
     m_encoding->setEditText(QStringLiteral("UTF-8"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    buttons->button(QDialogButtonBox::Cancel)->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    buttons->button(QDialogButtonBox::Ok)->setIcon(ThemeIcon(QStringLiteral("dialog-ok-apply")));
+    buttons->button(QDialogButtonBox::Cancel)->setIcon(ThemeIcon(QStringLiteral("dialog-cancel")));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);

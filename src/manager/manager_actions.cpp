@@ -41,7 +41,7 @@ const ActionText kActions[] = {
     {&ManagerActions::actModifyIndex, "actModifyIndex", "Modify selected Index", "Modify selected Index", 0,
      "modify-index"},
     {&ManagerActions::actSQLbuider, "actSQLbuider", "SQL builder (create view)",
-     "Create selectSQL command (or Create View)...", 0, "builder"},
+     "Create select SQL command (or Create View)...", 0, "builder"},
     {&ManagerActions::actSelectTableView, "actSelectTableView", "Select from selected table or view",
      "Select from selected table or view", 0, "select"},
     {&ManagerActions::actSelectMaster, "actSelectMaster", "Show master table", "Show master table.", 0, "master"},

@@ -63,7 +63,6 @@ TfSQL3Window::TfSQL3Window(Handle host, int32_t toolCode)
     setObjectName(QStringLiteral("TfSQL3Window"));
     setWindowTitle(QStringLiteral("SQLite3: Not connected."));
     setMinimumSize(318, 280);
-    setToolTipDuration(5000);
     m_conn->setOwner(HandleOf(this));
     addActions(m_actions->all);
     buildLayout();
@@ -71,7 +70,7 @@ TfSQL3Window::TfSQL3Window(Handle host, int32_t toolCode)
     buildToolbars();
     connectActions();
     SetFormHint(this, QStringLiteral("SQLITE3"));
-    LoadFormSize(this);
+    LoadFormSize(this, ComfortableSize(AvailableSize(this)));
     FitToScreen(this);
     m_tree->clearToRoots();
 }
@@ -144,6 +143,7 @@ void TfSQL3Window::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         KeepClearOfBar(this);
+        CascadeFromPrevious(this);
         FitToScreen(this);
         const int height = m_rightSplitter->height();
         const int memo = std::max(80, height / 4);

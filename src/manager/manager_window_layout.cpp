@@ -154,7 +154,7 @@ void TfSQL3Window::buildLayout()
     setCentralWidget(splitter);
 
     m_statusCollate = StatusPanel(statusBar(), "stCollate", QStringLiteral("  collate"), 128);
-    m_statusDriver = StatusPanel(statusBar(), "stDriver", QStringLiteral("  driver versrion"), 188);
+    m_statusDriver = StatusPanel(statusBar(), "stDriver", QStringLiteral("  driver version"), 188);
     m_statusFile = StatusPanel(statusBar(), "stFile", QStringLiteral("  not open"), 50, true);
 
     m_panel = new TfConnectPanel(this, m_actions->actConnect, m_actions->actCancelConnect);

@@ -55,11 +55,22 @@ public:
     }
 };
 
-QTreeWidgetItem *Folder(const QString &text, int icon)
+const RootLook &LookOf(SchemaTree::Root root)
+{
+    return kRoots[root];
+}
+
+// A node without an item: the roots and the "Triggers" and "Indexes" folders
+// of a table or view, all bold in their branch's colour.
+QTreeWidgetItem *Folder(const RootLook &look, int icon, const QFont &font)
 {
     auto *folder = new QTreeWidgetItem;
-    folder->setText(0, text);
+    folder->setText(0, QString::fromLatin1(look.text));
     folder->setIcon(0, ObjectIcon(icon));
+    QFont bold = font;
+    bold.setBold(true);
+    folder->setFont(0, bold);
+    folder->setForeground(0, look.colour);
     return folder;
 }
 
@@ -149,14 +160,8 @@ void SchemaTree::clearToRoots()
 {
     clear();
     QList<QTreeWidgetItem *> roots;
-    for (const RootLook &look : kRoots) {
-        QTreeWidgetItem *root = Folder(QString::fromLatin1(look.text), look.icon);
-        QFont bold = font();
-        bold.setBold(true);
-        root->setFont(0, bold);
-        root->setForeground(0, look.colour);
-        roots << root;
-    }
+    for (const RootLook &look : kRoots)
+        roots << Folder(look, look.icon, font());
     addTopLevelItems(roots);
 }
 
@@ -199,12 +204,12 @@ void SchemaTree::build(TdmCore &dm, SqliteConnection *conn, QStringList *tableNa
                 tableNames->append(item.Name);
             if (auto columns = dm.ReadTableInfo(conn, item.Name, !table); columns->isOpen())
                 AddColumns(node, *columns, table);
-            QTreeWidgetItem *triggers = Folder(QStringLiteral("Triggers"), 5);
+            QTreeWidgetItem *triggers = Folder(LookOf(kTriggers), 5, font());
             for (const TMetaItem *trigger : ByName(own.triggers))
                 triggers->addChild(ObjectNode(*trigger, 1));
             node->addChild(triggers);
             if (table) {
-                QTreeWidgetItem *indexes = Folder(QStringLiteral("Indexes"), 10);
+                QTreeWidgetItem *indexes = Folder(LookOf(kIndexes), 10, font());
                 for (const TMetaItem *index : ByName(own.indexes))
                     indexes->addChild(ObjectNode(*index, 1));
                 node->addChild(indexes);

@@ -2,6 +2,7 @@
 
 #include "sql_text.h"
 #include "platform/suite_message.h"
+#include "icon_set.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,7 +137,7 @@ QList<QAction *> Tdm::CommonActions()
 QAction *Tdm::actLoadSQL()
 {
     if (!m_actLoadSQL) {
-        m_actLoadSQL = new QAction(QIcon::fromTheme(QStringLiteral("document-open")),
+        m_actLoadSQL = new QAction(ThemeIcon(QStringLiteral("document-open")),
                                    QStringLiteral("Open sql command"), this);
         m_actLoadSQL->setObjectName(QStringLiteral("actLoadSQL"));
         connect(m_actLoadSQL, &QAction::triggered, this, &Tdm::actLoadSQLExecute);
@@ -147,7 +148,7 @@ QAction *Tdm::actLoadSQL()
 QAction *Tdm::actSaveSQL()
 {
     if (!m_actSaveSQL) {
-        m_actSaveSQL = new QAction(QIcon::fromTheme(QStringLiteral("document-save")),
+        m_actSaveSQL = new QAction(ThemeIcon(QStringLiteral("document-save")),
                                    QStringLiteral("Save sql command"), this);
         m_actSaveSQL->setObjectName(QStringLiteral("actSaveSQL"));
         connect(m_actSaveSQL, &QAction::triggered, this, &Tdm::actSaveSQLExecute);

@@ -1,6 +1,7 @@
 #include "sql_window.h"
 
 #include "window_utils.h"
+#include "icon_set.h"
 #include "sql_window_bridge.h"
 #include "result_lexer.h"
 #include "platform/prompt_service.h"
@@ -15,13 +16,11 @@
 #undef signals
 #undef slots
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +33,7 @@ constexpr int kToolbarHeight = 26;
 constexpr int kResultPanelHeight = 158;
 constexpr int kNamedResultMemoHeight = 48;
 const QColor kCurrentLineColour(136, 174, 228); // 14986888
+const QColor kRunColour(0x27, 0xae, 0x60);
 
 // The horizontal scroll bar shows only when a line is wider than the view.
 void TrackLineWidth(QsciScintilla *editor)
@@ -71,7 +71,8 @@ void PlaceCaret(QsciScintilla *editor, int index)
 
 QString CaptionFor(const QString &objectName)
 {
-    return QStringLiteral("   SQL commands, ") + objectName;
+    const QString caption = QStringLiteral("   SQL commands");
+    return objectName.isEmpty() ? caption : caption + QStringLiteral(", ") + objectName;
 }
 
 QAction *MakeAction(QObject *parent, const char *name, const QString &text, const QString &hint)
@@ -85,10 +86,10 @@ QAction *MakeAction(QObject *parent, const char *name, const QString &text, cons
 
 // A window's own entry for a shared action of the data module: it looks like
 // the shared one and triggers it, and can be hidden in this window alone.
-QAction *ProxyFor(QAction *shared, QObject *parent, const char *name, const QString &text, QStyle::StandardPixmap icon)
+QAction *ProxyFor(QAction *shared, QObject *parent, const char *name, const QString &text, const QString &icon)
 {
     auto *proxy = MakeAction(parent, name, text, text + QLatin1Char('.'));
-    proxy->setIcon(QApplication::style()->standardIcon(icon));
+    proxy->setIcon(ThemeIcon(icon));
     if (!shared)
         return proxy;
     auto mirror = [proxy, shared] {
@@ -117,6 +118,7 @@ TfSQL3Window2 *TfSQL3Window2::Open(QWidget *owner, SqliteConnection *conn, const
     if (owner)
         window->move(window->x(), owner->y());
     KeepClearOfBar(window);
+    CascadeFromPrevious(window);
     window->setWindowTitle(CaptionFor(objectName));
     window->applyConnectionState();
     window->m_editor->setText(text);
@@ -132,6 +134,7 @@ TfSQL3Window2::TfSQL3Window2(QWidget *owner, SqliteConnection *conn, const QStri
 {
     setObjectName(QStringLiteral("TfSQL3Window2"));
     setAttribute(Qt::WA_DeleteOnClose);
+    ApplyHintTimes(this);
     resize(480, 400);
     setMinimumSize(128, 128);
 
@@ -160,7 +163,7 @@ void TfSQL3Window2::buildActions()
 {
     m_actRunSQL = MakeAction(this, "actRunSQL", QStringLiteral("Execute!"), QStringLiteral("Run SQL command."));
     m_actRunSQL->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    m_actRunSQL->setIcon(QIcon::fromTheme(QStringLiteral("system-run")));
+    m_actRunSQL->setIcon(ThemeIcon({QStringLiteral("media-playback-start"), kRunColour}));
     connect(m_actRunSQL, &QAction::triggered, this, &TfSQL3Window2::onRunSQL);
 
     m_actMenu = MakeAction(this, "actMenu", QStringLiteral("Menu"), QStringLiteral("Menu."));
@@ -168,9 +171,9 @@ void TfSQL3Window2::buildActions()
     connect(m_actMenu, &QAction::triggered, this, &TfSQL3Window2::onMenu);
 
     m_actLoadSQL = ProxyFor(sqlw::CommonLoadAction(), this, "actLoadSQL", QStringLiteral("Open sql command"),
-                            QStyle::SP_DialogOpenButton);
+                            QStringLiteral("document-open"));
     m_actSaveSQL = ProxyFor(sqlw::CommonSaveAction(), this, "actSaveSQL", QStringLiteral("Save sql command"),
-                            QStyle::SP_DialogSaveButton);
+                            QStringLiteral("document-save"));
 
     m_actClose = MakeAction(this, "actClose", QStringLiteral("Close"), QStringLiteral("Close."));
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);

@@ -1,5 +1,7 @@
 #include "tool_main_window.h"
 
+#include "window_utils.h"
+
 #include <QCloseEvent>
 #include <QMetaObject>
 
@@ -27,6 +29,7 @@ ToolMainWindow::ToolMainWindow(Handle host, int32_t toolCode) : m_toolCode(toolC
 {
     setHost(host);
     setAttribute(Qt::WA_DeleteOnClose);
+    ApplyHintTimes(this);
 }
 
 ToolMainWindow::~ToolMainWindow()

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "icon_set.h"
+
 #include <QString>
 #include <cstdint>
 
 class QPixmap;
 
 namespace tessaly {
+
+// The icon of the tool with this code, at any size.
+IconRecipe ToolRecipe(int32_t toolCode);
 
 // A new 16 x 16 picture of the tool with this code; the caller owns it.
 QPixmap *NewToolPicture(int32_t toolCode);

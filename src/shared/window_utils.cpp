@@ -4,13 +4,18 @@
 #include "platform/windows.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 namespace tessaly {
 namespace {
@@ -18,6 +23,9 @@ namespace {
 constexpr char kHintProperty[] = "formHint";
 constexpr int kBarClearLeft = 208;
 constexpr int kBarClearTop = 88;
+constexpr int kScreenMargin = 16;
+constexpr QSize kLargestFirstSize(1680, 1050);
+constexpr int kCascadeStep = 32;
 
 QSize ScreenSize(const QWidget *window)
 {
@@ -25,10 +33,54 @@ QSize ScreenSize(const QWidget *window)
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
+QRect AvailableArea(const QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
 QString SizeKey(const QWidget *window, const char *suffix)
 {
     return QStringLiteral("SIZE/") + FormHint(window) + QString::fromLatin1(suffix);
 }
+
+// The windows placed so far, by kind and owner, in the order they were placed.
+QList<QPointer<QWidget>> &Placed(const QWidget *window)
+{
+    static QHash<QString, QList<QPointer<QWidget>>> placed;
+    const QString key = FormHint(window) + u'@' + QString::number(quintptr(window->parentWidget()));
+    QList<QPointer<QWidget>> &list = placed[key];
+    list.removeIf([](const QPointer<QWidget> &gone) { return gone.isNull(); });
+    return list;
+}
+
+// Keeps tool-tips up for the hint time; Qt has no application-wide setting.
+class HintTimeFilter final : public QObject {
+public:
+    explicit HintTimeFilter(QWidget *window) : QObject(window), m_window(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->toolTipDuration() < 0 && owns(widget))
+                widget->setToolTipDuration(kHintHidePauseMs);
+        }
+        return false;
+    }
+
+private:
+    bool owns(const QWidget *widget) const
+    {
+        for (; widget; widget = widget->parentWidget()) {
+            if (widget == m_window)
+                return true;
+        }
+        return false;
+    }
+
+    QWidget *m_window;
+};
 
 } // namespace
 
@@ -62,13 +114,61 @@ QString WindowCaption(Handle window)
 void LoadFormSize(QWidget *window)
 {
     const QSize screen = ScreenSize(window);
+    LoadFormSize(window, QSize(screen.width() / 2, screen.height() / 2));
+}
+
+void LoadFormSize(QWidget *window, const QSize &unstored)
+{
     const auto settings = OpenSettings();
     bool widthOk = false;
     bool heightOk = false;
-    const int width = settings->value(SizeKey(window, "_WIDTH"), screen.width() / 2).toInt(&widthOk);
-    const int height = settings->value(SizeKey(window, "_HEIGHT"), screen.height() / 2).toInt(&heightOk);
+    const int width = settings->value(SizeKey(window, "_WIDTH"), unstored.width()).toInt(&widthOk);
+    const int height = settings->value(SizeKey(window, "_HEIGHT"), unstored.height()).toInt(&heightOk);
     if (widthOk && heightOk && width > 0 && height > 0)
         window->resize(width, height);
+}
+
+QSize AvailableSize(const QWidget *window)
+{
+    return AvailableArea(window).size();
+}
+
+QSize ComfortableSize(const QSize &available)
+{
+    const int width = std::min({available.width() * 3 / 4, available.width() - kBarClearLeft - kScreenMargin,
+                                kLargestFirstSize.width()});
+    const int height = std::min({available.height() * 4 / 5, available.height() - kBarClearTop - kScreenMargin,
+                                 kLargestFirstSize.height()});
+    return QSize(std::max(width, 1), std::max(height, 1));
+}
+
+void CascadeFromPrevious(QWidget *window)
+{
+    QList<QPointer<QWidget>> &placed = Placed(window);
+    if (placed.contains(window))
+        return;
+    const auto previous = std::find_if(placed.rbegin(), placed.rend(),
+                                       [](const QPointer<QWidget> &other) { return other->isVisible(); });
+    if (previous != placed.rend()) {
+        // Near the screen's edge the window gives up the room the step takes.
+        const QPoint step = (*previous)->pos() + QPoint(kCascadeStep, kCascadeStep);
+        const QRect area = AvailableArea(*previous);
+        // Frames are alike: the shown window's tells the new one's.
+        const QSize frame = (*previous)->frameGeometry().size() - (*previous)->size();
+        const QSize room = QSize(area.right() + 1 - step.x(), area.bottom() + 1 - step.y()) - frame;
+        const QSize size = window->size().boundedTo(room);
+        const QSize smallest = window->minimumSize().expandedTo(QSize(1, 1));
+        if (size.width() >= smallest.width() && size.height() >= smallest.height()) {
+            window->resize(size);
+            window->move(step);
+        }
+    }
+    placed.append(window);
+}
+
+void ApplyHintTimes(QWidget *window)
+{
+    qApp->installEventFilter(new HintTimeFilter(window));
 }
 
 void SaveFormSize(QWidget *window)

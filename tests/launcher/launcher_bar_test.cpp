@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QDialog>
@@ -244,6 +245,21 @@ TEST_F(LauncherTest, help_opens_the_help_page_with_the_desktop)
     ASSERT_EQ(ScriptedPrompts().records().size(), 1u);
     EXPECT_EQ(ScriptedPrompts().records()[0].kind, QStringLiteral("document"));
     EXPECT_EQ(ScriptedPrompts().records()[0].instruction, m_helpPath);
+}
+
+TEST_F(LauncherTest, help_without_a_browser_says_where_the_page_is)
+{
+    TfSQLite3Main &bar = createBar(PluginFolder().path());
+    ScriptedPrompts().clear();
+    ScriptedPrompts().setDocumentsOpen(false);
+    Action(&bar, "actHelp")->trigger();
+    ScriptedPrompts().setDocumentsOpen(true);
+    ASSERT_EQ(ScriptedPrompts().records().size(), 2u);
+    const PromptRecord &told = ScriptedPrompts().records()[1];
+    EXPECT_EQ(told.kind, QStringLiteral("info"));
+    EXPECT_EQ(told.title, QStringLiteral("Help"));
+    EXPECT_EQ(told.instruction, QStringLiteral("The help page could not be opened."));
+    EXPECT_TRUE(told.content.endsWith(QDir::toNativeSeparators(m_helpPath))) << told.content.toStdString();
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST_F(ManagerWindowTest, opens_with_the_connect_panel_and_every_plain_action_di
     open();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("SQLite3: Not connected."));
     EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("pConnect"))->isVisible());
-    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("stDriver"))->text(), QStringLiteral("  driver versrion"));
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("stDriver"))->text(), QStringLiteral("  driver version"));
     EXPECT_TRUE(enabled("actLogin"));
     EXPECT_TRUE(enabled("actCancelConnect"));
     for (const char *name : {"actRefresh", "actGoSQL", "actDrop", "actSelectMaster", "actNewTriggerInsteadOf"})
@@ -150,7 +150,7 @@ TEST_F(ManagerWindowTest, creating_a_table_from_SQL_command_expands_tables_with_
     connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
     run("actGoSQL");
     EXPECT_EQ(lastSqlText(), QStringLiteral("/* enter SQL command */"));
-    EXPECT_EQ(lastSqlWindow()->windowTitle(), QStringLiteral("   SQL commands, "));
+    EXPECT_EQ(lastSqlWindow()->windowTitle(), QStringLiteral("   SQL commands"));
     lastSqlWindow()->editor()->setText(QStringLiteral("CREATE TABLE abc (x)"));
     executeLastSqlWindow();
     EXPECT_NE(node({QStringLiteral("Tables"), QStringLiteral("abc")}), nullptr);
@@ -269,7 +269,7 @@ TEST_F(ManagerWindowTest, action_captions_hints_tags_and_keys)
 {
     open();
     EXPECT_EQ(action("actSQLbuider")->text(), QStringLiteral("SQL builder (create view)"));
-    EXPECT_EQ(action("actSQLbuider")->toolTip(), QStringLiteral("Create selectSQL command (or Create View)..."));
+    EXPECT_EQ(action("actSQLbuider")->toolTip(), QStringLiteral("Create select SQL command (or Create View)..."));
     EXPECT_EQ(action("actNewTriggerUpdateOf")->toolTip(), QStringLiteral("Create new Trigger - Update Of..."));
     EXPECT_EQ(action("actNewTriggerAfterInsert")->toolTip(), QStringLiteral("Create new Trigger - After Insert."));
     EXPECT_EQ(ActionTag(action("actNewTriggerInsteadOf")), 7);

@@ -147,7 +147,7 @@ TEST_F(SqlWindowTest, opens_with_the_caption_text_and_object_name_and_tells_the_
 TEST_F(SqlWindowTest, without_a_connection_shows_no_run_no_open_no_result_but_can_save)
 {
     TfSQL3Window2 *window = open(nullptr, QStringLiteral("/* schema */"), QString());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("   SQL commands, "));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("   SQL commands"));
     EXPECT_FALSE(child<QAction>(window, "actRunSQL")->isVisible());
     EXPECT_FALSE(child<QAction>(window, "actLoadSQL")->isVisible());
     EXPECT_FALSE(window->resultPanel()->isVisible());
@@ -174,7 +174,7 @@ TEST_F(SqlWindowTest, save_sql_command_writes_the_text_of_a_window_without_conne
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("CREATE TABLE A (X);\r\nCREATE TABLE B (Y);\r\n"));
     ASSERT_FALSE(test::ScriptedPrompts().records().empty());
-    EXPECT_EQ(test::ScriptedPrompts().records().back().title, QStringLiteral("   SQL commands, "));
+    EXPECT_EQ(test::ScriptedPrompts().records().back().title, QStringLiteral("   SQL commands"));
 }
 
 TEST_F(SqlWindowTest, open_sql_command_loads_a_file_into_this_editor)

@@ -61,6 +61,33 @@ TEST_F(FormSizeTest, skips_saving_a_maximised_window_and_ignores_garbage)
     EXPECT_EQ(other.size(), QSize(123, 45));
 }
 
+TEST_F(FormSizeTest, takes_the_size_given_for_a_first_start_until_one_is_stored)
+{
+    QWidget window;
+    SetFormHint(&window, QStringLiteral("S3TEST"));
+    LoadFormSize(&window, QSize(640, 420));
+    EXPECT_EQ(window.size(), QSize(640, 420));
+    OpenSettings()->setValue(QStringLiteral("SIZE/S3TEST_WIDTH"), 333);
+    OpenSettings()->setValue(QStringLiteral("SIZE/S3TEST_HEIGHT"), 222);
+    LoadFormSize(&window, QSize(640, 420));
+    EXPECT_EQ(window.size(), QSize(333, 222));
+}
+
+TEST(WindowPlacement, a_first_size_is_a_comfortable_share_of_the_screen)
+{
+    const struct {
+        QSize available;
+        QSize first;
+    } cases[] = {
+        {{1600, 1000}, {1200, 800}}, // three quarters wide, four fifths high
+        {{1920, 1080}, {1440, 864}},
+        {{800, 500}, {576, 396}},    // the same screen at twice the scale: clear of the bar and inspector
+        {{3840, 2160}, {1680, 1050}}, // not all of a very large screen
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(ComfortableSize(each.available), each.first) << each.available.width();
+}
+
 TEST(WindowPlacement, fits_into_the_screen_and_keeps_clear_of_the_bar)
 {
     QWidget window;

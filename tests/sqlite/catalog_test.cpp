@@ -192,7 +192,7 @@ TEST_F(DmCatalogTest, refresh_of_a_table_that_went_reports_its_name)
     exec(QStringLiteral("drop table t"));
     dm.RefreshTable(table.get(), 1);
     ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("Regresh table \"t\" error:|"))) << errors()[0].toStdString();
+    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("Refresh table \"t\" error:|"))) << errors()[0].toStdString();
     EXPECT_EQ(dm.RefreshTable(nullptr, 0), -1);
     EXPECT_EQ(TdmCore::CurrentRowId(dm.OpenQuery(&conn, QStringLiteral("select 1")).get()), -1);
 }
@@ -205,6 +205,7 @@ TEST_F(DmCatalogTest, confirm_and_info_use_the_warning_and_info_boxes)
     EXPECT_TRUE(dm.ShowInfo(QStringLiteral("Done:"), QStringLiteral("details")));
     ASSERT_EQ(prompts.records().size(), 3u);
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(prompts.records()[0].content, QStringLiteral("Confirm clicking on the \"YES\"."));
     EXPECT_EQ(prompts.records()[2].kind, QStringLiteral("info"));
     EXPECT_EQ(prompts.records()[2].title, QStringLiteral("Info"));
 }

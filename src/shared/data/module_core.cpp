@@ -235,7 +235,7 @@ int64_t TdmCore::RefreshTable(SqliteTable *dataset, int mode)
         if ((mode == 1 || mode == 2) && !dataset->locate(rowid))
             dataset->last(); // stepping forward without a match ends on the last row
     } catch (const SqliteError &error) {
-        fail(dataset->connection(), QStringLiteral("Regresh table \"%1\" error:").arg(dataset->tableName()),
+        fail(dataset->connection(), QStringLiteral("Refresh table \"%1\" error:").arg(dataset->tableName()),
              error.message());
     }
     return rowid;
@@ -250,7 +250,7 @@ int64_t TdmCore::CurrentRowId(const SqliteDataset *dataset)
 
 bool TdmCore::Confirm(const QString &question)
 {
-    return Prompts().confirm(question, QStringLiteral("Warning"));
+    return Prompts().confirm(question, QStringLiteral("Warning"), QStringLiteral("Confirm clicking on the \"YES\"."));
 }
 
 bool TdmCore::ShowInfo(const QString &instruction, const QString &content)

@@ -22,7 +22,7 @@ public:
     {
         qInfo().noquote() << instruction << content;
     }
-    bool confirm(const QString &, const QString &) override { return false; }
+    bool confirm(const QString &, const QString &, const QString &) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
@@ -73,9 +73,9 @@ void ScriptedPromptService::info(const QString &instruction, const QString &cont
     m_records.push_back({QStringLiteral("info"), title, instruction, content});
 }
 
-bool ScriptedPromptService::confirm(const QString &question, const QString &title)
+bool ScriptedPromptService::confirm(const QString &question, const QString &title, const QString &content)
 {
-    m_records.push_back({QStringLiteral("confirm"), title, question, {}});
+    m_records.push_back({QStringLiteral("confirm"), title, question, content});
     const auto answer = nextAnswer();
     return answer && answer->toBool();
 }
@@ -124,13 +124,14 @@ std::optional<QColor> ScriptedPromptService::chooseColor(const QColor &initial)
 bool ScriptedPromptService::openDocument(const QString &pathOrUrl)
 {
     m_records.push_back({QStringLiteral("document"), {}, pathOrUrl, {}});
-    return true;
+    return m_documentsOpen;
 }
 
 void ScriptedPromptService::clear()
 {
     m_records.clear();
     m_answers.clear();
+    m_documentsOpen = true;
 }
 
 std::optional<QVariant> ScriptedPromptService::nextAnswer()

@@ -20,8 +20,8 @@ public:
     virtual void error(const QString &instruction, const QString &content, const QString &title = {}) = 0;
     virtual void warning(const QString &instruction, const QString &content, const QString &title = {}) = 0;
     virtual void info(const QString &instruction, const QString &content, const QString &title = {}) = 0;
-    // Yes/No question; true for Yes.
-    virtual bool confirm(const QString &question, const QString &title = {}) = 0;
+    // Yes/No question with details below it; true for Yes.
+    virtual bool confirm(const QString &question, const QString &title = {}, const QString &content = {}) = 0;
     // File dialogs answer an empty path when cancelled.
     virtual QString openFileName(const QString &title, const QString &filter, const QString &folder = {}) = 0;
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &folder = {}) = 0;
@@ -54,7 +54,7 @@ public:
     void error(const QString &instruction, const QString &content, const QString &title = {}) override;
     void warning(const QString &instruction, const QString &content, const QString &title = {}) override;
     void info(const QString &instruction, const QString &content, const QString &title = {}) override;
-    bool confirm(const QString &question, const QString &title = {}) override;
+    bool confirm(const QString &question, const QString &title = {}, const QString &content = {}) override;
     QString openFileName(const QString &title, const QString &filter, const QString &folder = {}) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &folder = {}) override;
     std::optional<QString> inputText(const QString &title, const QString &label, const QString &value = {}) override;
@@ -64,6 +64,8 @@ public:
 
     // Answers are taken in order by the questions and dialogs that come.
     void enqueue(const QVariant &answer) { m_answers.push_back(answer); }
+    // Whether documents open, as with a desktop that has a program for them.
+    void setDocumentsOpen(bool open) { m_documentsOpen = open; }
     const std::vector<PromptRecord> &records() const { return m_records; }
     void clear();
 
@@ -72,6 +74,7 @@ private:
 
     std::vector<PromptRecord> m_records;
     std::vector<QVariant> m_answers;
+    bool m_documentsOpen = true;
 };
 
 } // namespace tessaly

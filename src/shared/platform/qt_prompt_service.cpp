@@ -6,44 +6,80 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 
 namespace tessaly {
 namespace {
 
-void ShowTaskDialog(QMessageBox::Icon icon, const QString &instruction, const QString &content, const QString &title)
+// A message line longer than this many average characters wraps.
+constexpr int kReadableCharacters = 90;
+// Room for the icon column and the margins beside the text.
+constexpr int kIconAndMargins = 96;
+
+// The width the text needs on one line, up to a readable measure and most of the screen.
+int ReadableWidth(const QMessageBox &box, const QString &text)
 {
-    QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, instruction,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    const QFontMetrics metrics(box.font());
+    int widest = 0;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenShare = screen ? screen->availableGeometry().width() * 3 / 4 : widest + kIconAndMargins;
+    return std::min(std::min(widest, metrics.averageCharWidth() * kReadableCharacters) + kIconAndMargins, screenShare);
+}
+
+// A message box makes itself as narrow as its instruction; under a short
+// instruction a long message would wrap after every word or two.
+void WidenFor(QMessageBox &box, const QString &text)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(ReadableWidth(box, text), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+int ShowTaskDialog(QMessageBox::Icon icon, const QString &instruction, const QString &content, const QString &title,
+                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton safe)
+{
+    QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, instruction, buttons,
+                    QApplication::activeWindow());
     box.setInformativeText(content);
-    box.exec();
+    box.setDefaultButton(safe);
+    box.setEscapeButton(safe);
+    WidenFor(box, content + u'\n' + instruction);
+    return box.exec();
 }
 
 } // namespace
 
 void QtPromptService::error(const QString &instruction, const QString &content, const QString &title)
 {
-    ShowTaskDialog(QMessageBox::Critical, instruction, content, title);
+    ShowTaskDialog(QMessageBox::Critical, instruction, content, title, QMessageBox::Close, QMessageBox::Close);
 }
 
 void QtPromptService::warning(const QString &instruction, const QString &content, const QString &title)
 {
-    ShowTaskDialog(QMessageBox::Warning, instruction, content, title);
+    ShowTaskDialog(QMessageBox::Warning, instruction, content, title, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtPromptService::info(const QString &instruction, const QString &content, const QString &title)
 {
-    ShowTaskDialog(QMessageBox::Information, instruction, content, title);
+    ShowTaskDialog(QMessageBox::Information, instruction, content, title, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool QtPromptService::confirm(const QString &question, const QString &title)
+bool QtPromptService::confirm(const QString &question, const QString &title, const QString &content)
 {
-    const auto answer = QMessageBox::question(QApplication::activeWindow(),
-                                              title.isEmpty() ? QStringLiteral("Confirm") : title, question,
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    return ShowTaskDialog(QMessageBox::Warning, question, content, title.isEmpty() ? QStringLiteral("Confirm") : title,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString QtPromptService::openFileName(const QString &title, const QString &filter, const QString &folder)

@@ -10,7 +10,7 @@ public:
     void error(const QString &instruction, const QString &content, const QString &title = {}) override;
     void warning(const QString &instruction, const QString &content, const QString &title = {}) override;
     void info(const QString &instruction, const QString &content, const QString &title = {}) override;
-    bool confirm(const QString &question, const QString &title = {}) override;
+    bool confirm(const QString &question, const QString &title = {}, const QString &content = {}) override;
     QString openFileName(const QString &title, const QString &filter, const QString &folder = {}) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &folder = {}) override;
     std::optional<QString> inputText(const QString &title, const QString &label, const QString &value = {}) override;
