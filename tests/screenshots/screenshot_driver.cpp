@@ -1,14 +1,19 @@
 // The screenshot driver: a library preloaded into the real launcher program
 // (LD_PRELOAD) by scripts/screenshots. When the application object is made it
 // starts a timer that drives the suite through the object names of DESIGN.md,
-// like a user would: it opens the sample database in the manager window,
-// selects a table, runs a query in an SQL window, and writes pictures of the
-// launcher, the manager window and the SQL window as PNG files into the
-// folder named by TESSALY_SCREENSHOTS. The suite itself knows nothing of it.
+// like a user would: it fills the connect panel with the sample database and
+// connects, selects a table, runs a query in an SQL window, then opens the
+// connect panel again and creates a new empty database. It writes pictures of
+// the connect panel, the manager window, the SQL window, the launcher and the
+// panel set to create a database as PNG files into the folder named by
+// TESSALY_SCREENSHOTS. The suite itself knows nothing of it.
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -16,6 +21,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
 #include <cstdio>
@@ -26,6 +32,9 @@ namespace {
 
 constexpr int kTickMs = 150;
 constexpr int kStepTimeoutMs = 20000;
+
+// The database the first steps create, beside the program's copy.
+const char kNewDatabase[] = "notes.db3";
 
 const char kQuery[] = "SELECT ar.name AS artist, al.title, al.released,\n"
                       "       COUNT(t.track_id) AS tracks, SUM(t.seconds) / 60 AS minutes\n"
@@ -54,6 +63,16 @@ QAction *Action(QWidget *window, const char *name)
     return window ? window->findChild<QAction *>(QLatin1String(name)) : nullptr;
 }
 
+template <typename T> T *Child(QWidget *window, const char *name)
+{
+    return window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
+}
+
+QString ProgramFile(const char *name)
+{
+    return QCoreApplication::applicationDirPath() + u'/' + QLatin1String(name);
+}
+
 // One step of the run: answers true when it is done and the next may start.
 struct Step {
     const char *what;
@@ -68,12 +87,17 @@ public:
         m_steps = {
             {"the launcher bar is shown", [] { return TopLevel("TfSQLite3Main") != nullptr; }},
             {"a manager window is open", [this] { return openManager(); }},
+            {"the connect panel names the sample database", [this] { return fillConnectPanel(); }},
+            {"the connect panel is pictured", [this] { return saveConnectPanel("connect.png"); }},
             {"the sample database is connected", [this] { return connect(); }},
             {"a table is selected and its rows shown", [this] { return selectTable(); }},
             {"the manager window is pictured", [this] { return save(manager(), "manager.png"); }},
             {"an SQL window ran a query", [this] { return runQuery(); }},
             {"the SQL window is pictured", [this] { return save(m_sqlWindow, "sql-window.png"); }},
             {"the launcher is pictured", [this] { return saveLauncher(); }},
+            {"the connect panel is set to create a database", [this] { return fillCreatePanel(); }},
+            {"the panel set to create is pictured", [this] { return saveConnectPanel("create.png"); }},
+            {"the new empty database is connected", [this] { return create(); }},
         };
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -122,22 +146,94 @@ private:
         return false;
     }
 
+    // The panel is open when the window first shows; the first steps use the
+    // sample database it offers.
+    bool fillConnectPanel()
+    {
+        QWidget *window = manager();
+        auto *panel = Child<QWidget>(window, "pConnect");
+        auto *database = Child<QLineEdit>(window, "eDatabase");
+        if (!panel || !database)
+            return false;
+        if (!panel->isVisible()) {
+            if (QAction *login = Action(window, "actLogin"); login && !m_askedLogin) {
+                m_askedLogin = true;
+                login->trigger();
+            }
+            return false;
+        }
+        if (!m_filled) {
+            m_filled = true;
+            database->setText(ProgramFile("sample.db3"));
+        }
+        QAction *connectAction = Action(window, "actConnect");
+        return connectAction && connectAction->isEnabled() && settle();
+    }
+
     bool connect()
     {
         QWidget *window = manager();
-        auto *tree = window ? window->findChild<QTreeWidget *>(QStringLiteral("tree")) : nullptr;
+        auto *tree = Child<QTreeWidget>(window, "tree");
         if (tree && tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() > 0)
             return true;
-        if (!m_askedConnect && window) {
-            auto *database = window->findChild<QLineEdit *>(QStringLiteral("eDatabase"));
-            QAction *connectAction = Action(window, "actConnect");
-            if (database && connectAction) {
-                database->setText(QCoreApplication::applicationDirPath() + QStringLiteral("/sample.db3"));
+        if (!m_askedConnect) {
+            if (auto *button = Child<QToolButton>(window, "bConnect")) {
                 m_askedConnect = true;
-                connectAction->trigger();
+                button->click();
             }
         }
         return false;
+    }
+
+    // Opens the panel again by its toolbar action, names a file that does not
+    // exist yet and ticks the box that lets Connect create it.
+    bool fillCreatePanel()
+    {
+        QWidget *window = manager();
+        auto *panel = Child<QWidget>(window, "pConnect");
+        if (!panel || !panel->isVisible()) {
+            if (QAction *login = Action(window, "actLogin"); login && !m_askedCreatePanel) {
+                m_askedCreatePanel = true;
+                window->raise();
+                login->trigger();
+            }
+            return false;
+        }
+        auto *database = Child<QLineEdit>(window, "eDatabase");
+        auto *create = Child<QCheckBox>(window, "cbCreate");
+        if (!database || !create)
+            return false;
+        if (!m_createFilled) {
+            m_createFilled = true;
+            QFile::remove(ProgramFile(kNewDatabase));
+            database->setText(ProgramFile(kNewDatabase));
+            create->click();
+        }
+        return create->isChecked() && settle();
+    }
+
+    // Connect made the file and shows its tree: the four folders, all empty.
+    bool create()
+    {
+        QWidget *window = manager();
+        if (!m_askedCreate) {
+            auto *button = Child<QToolButton>(window, "bConnect");
+            if (!button)
+                return false;
+            m_askedCreate = true;
+            button->click();
+            return false;
+        }
+        auto *tree = Child<QTreeWidget>(window, "tree");
+        auto *panel = Child<QWidget>(window, "pConnect");
+        if (!tree || !panel || panel->isVisible() || tree->topLevelItemCount() != 4)
+            return false;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->childCount() != 0)
+                return false;
+        }
+        return QFileInfo::exists(ProgramFile(kNewDatabase)) &&
+               window->windowTitle() == QStringLiteral("SQLite3: ") + QLatin1String(kNewDatabase);
     }
 
     bool selectTable()
@@ -204,15 +300,27 @@ private:
         return true;
     }
 
-    bool save(QWidget *window, const char *file)
+    bool save(QWidget *window, const char *file, const QRect &part = QRect(0, 0, -1, -1))
     {
         if (!window)
             return false;
         window->raise();
         const QString path = QDir(m_folder).filePath(QString::fromLatin1(file));
-        if (!window->grab().save(path))
+        if (!window->grab(part).save(path))
             Say(QStringLiteral("could not write ") + path);
         return true;
+    }
+
+    // The corner of the manager window that holds the toolbar and the
+    // connect panel, with a margin of what lies beside and below it.
+    bool saveConnectPanel(const char *file)
+    {
+        QWidget *window = manager();
+        auto *panel = Child<QWidget>(window, "pConnect");
+        if (!panel)
+            return false;
+        const QRect shown = panel->geometry();
+        return save(window, file, QRect(0, 0, shown.right() + 160, shown.bottom() + 90));
     }
 
     // The whole desktop: the bar across the top of the screen, the forms
@@ -244,7 +352,12 @@ private:
     int m_waited = 0;
     int m_settleTicks = 0;
     bool m_askedManager = false;
+    bool m_askedLogin = false;
+    bool m_filled = false;
+    bool m_createFilled = false;
     bool m_askedConnect = false;
+    bool m_askedCreatePanel = false;
+    bool m_askedCreate = false;
     bool m_selected = false;
     bool m_ran = false;
     bool m_arranged = false;
