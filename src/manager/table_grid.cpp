@@ -402,6 +402,15 @@ void DataGrid::slideIfNeeded()
     if (m_sliding)
         return;
     m_sliding = true;
+    // The rows dropped at one end may hold the current row; the view then
+    // makes the nearest kept row current and would scroll to it, throwing the
+    // screen back to that end of the window.
+    const bool autoScrolling = hasAutoScroll();
+    setAutoScroll(false);
+    const auto restore = qScopeGuard([&] {
+        setAutoScroll(autoScrolling);
+        m_sliding = false;
+    });
     QScrollBar *bar = verticalScrollBar();
     const int visible = screenRows();
     const int margin = visible;
@@ -419,7 +428,6 @@ void DataGrid::slideIfNeeded()
             bar->setValue(bar->value() + added);
         }
     }
-    m_sliding = false;
 }
 
 void DataGrid::moveTo(int row)
