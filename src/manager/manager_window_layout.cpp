@@ -132,6 +132,7 @@ void TfSQL3Window::buildLayout()
             updateActions();
         });
     });
+    m_navigator->addWidget(m_grid->positionLabel());
     m_tableBar = NewToolBar(this, "tbTable");
 
     auto *dataPanel = new QWidget(this);

@@ -2,13 +2,20 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <climits>
 
 namespace tessaly {
 namespace {
 
 constexpr int kMaxColumnWidth = 256;
+// Each step of the rank index reads this long before the window paints again.
+constexpr int kIndexStepMs = 8;
+// A table that keeps changing under its index is counted this often at most.
+constexpr int kMaxRecounts = 2;
 
 // The row indicator has no titles and a fixed width, so its size hint needs
 // none of the measuring of every section that QHeaderView redoes whenever
@@ -79,7 +86,24 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowMo
     look.setColor(QPalette::Highlight, QColor(136, 174, 228));
     look.setColor(QPalette::HighlightedText, Qt::black);
     setPalette(look);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::requestSlide);
+    // The bar set to what the view already shows asks for no slide.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_syncing && !m_inWindowTerms)
+            requestSlide();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (m_fitting)
+            return;
+        if (size_t(column) >= m_userSized.size())
+            m_userSized.resize(size_t(column) + 1);
+        m_userSized[size_t(column)] = true;
+    });
+    m_position = new QLabel(this);
+    m_position->setObjectName(QStringLiteral("navPosition"));
+    m_position->setContentsMargins(6, 0, 6, 0);
+    m_position->hide(); // until the window places it
+    m_indexer.setInterval(0);
+    connect(&m_indexer, &QTimer::timeout, this, &DataGrid::buildIndex);
 }
 
 int DataGrid::screenRows() const
@@ -89,15 +113,223 @@ int DataGrid::screenRows() const
 
 void DataGrid::setDataset(SqliteTable *dataset)
 {
+    leaveTableMode();
+    m_indexer.stop();
+    m_recounts = 0;
     jump([this, dataset] {
         m_model->setDataset(dataset, screenRows());
         return 0;
     });
+    if (m_model->dataset())
+        m_indexer.start();
+    showPosition();
 }
 
 void DataGrid::releaseDataset()
 {
+    leaveTableMode();
+    m_indexer.stop();
     m_model->release();
+    showPosition();
+}
+
+void DataGrid::buildIndex()
+{
+    bool done = true;
+    try {
+        done = m_model->buildIndex(QDeadlineTimer(kIndexStepMs));
+    } catch (const SqliteError &) {
+        // The table went away or stays locked: the grid keeps what it shows,
+        // and the next refresh reports it.
+        m_indexer.stop();
+        return;
+    }
+    if (!done)
+        return;
+    m_indexer.stop();
+    enterTableMode();
+    showPosition();
+}
+
+void DataGrid::enterTableMode()
+{
+    const std::optional<int64_t> first = m_model->firstRank();
+    if (m_tableMode || !first || !m_model->total() || m_model->rowCount() == 0)
+        return;
+    executeDelayedItemsLayout();
+    QScrollBar *bar = verticalScrollBar();
+    m_windowMaximum = bar->maximum();
+    m_topRank = *first + bar->value();
+    m_tableMode = true;
+    applyTableTerms();
+}
+
+void DataGrid::leaveTableMode()
+{
+    if (!m_tableMode)
+        return;
+    const int64_t first = m_model->firstRank().value_or(m_topRank);
+    m_tableMode = false;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, m_windowMaximum);
+    bar->setValue(int(std::clamp<int64_t>(m_topRank - first, 0, m_windowMaximum)));
+}
+
+void DataGrid::inWindowTerms(const std::function<void()> &work)
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (!m_tableMode || m_inWindowTerms) {
+        work();
+        if (!m_tableMode)
+            m_windowMaximum = bar->maximum();
+        return;
+    }
+    m_inWindowTerms = true;
+    try {
+        bar->setRange(0, m_windowMaximum);
+        const int local = int(std::clamp<int64_t>(m_topRank - m_model->firstRank().value_or(0), 0, m_windowMaximum));
+        if (bar->value() != local)
+            bar->setValue(local);
+        else
+            QTableView::scrollContentsBy(0, 1); // the rows follow the bar's value, which did not change
+        work();
+    } catch (...) {
+        m_inWindowTerms = false;
+        m_tableMode = false;
+        throw;
+    }
+    m_windowMaximum = bar->maximum();
+    m_topRank = m_model->firstRank().value_or(0) + bar->value();
+    m_inWindowTerms = false;
+    applyTableTerms();
+}
+
+void DataGrid::applyTableTerms()
+{
+    const std::optional<int64_t> total = m_model->total();
+    const std::optional<int64_t> first = m_model->firstRank();
+    const int64_t windowEnd = first.value_or(0) + m_model->rowCount();
+    // A window past the count, or ending short of it, shows that the table
+    // changed under its index: count it again.
+    if (!total || !first || windowEnd > *total || (m_model->atEnd() && windowEnd < *total)) {
+        leaveTableMode();
+        if (m_recounts++ < kMaxRecounts) {
+            m_model->restartIndex();
+            m_indexer.start();
+        }
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    m_syncing = true;
+    bar->setRange(0, int(std::clamp<int64_t>(*total - bar->pageStep(), 0, INT_MAX)));
+    bar->setValue(int(std::min<int64_t>(m_topRank, INT_MAX)));
+    m_syncing = false;
+}
+
+void DataGrid::showRank(int64_t rank)
+{
+
+    const int64_t first = m_model->firstRank().value_or(0);
+    const int visible = verticalScrollBar()->pageStep();
+    if (rank < first || rank + visible > first + m_model->rowCount()) {
+        // Far from the window: read the screen at that rank now, the rows
+        // around it once the event is done. The current row must not pull
+        // the screen back.
+        const bool autoScrolling = hasAutoScroll();
+        setAutoScroll(false);
+        const auto restore = qScopeGuard([&] { setAutoScroll(autoScrolling); });
+        QWidget *port = viewport();
+        const bool landed = m_model->showAt(rank, screenRows());
+        executeDelayedItemsLayout();
+        if (!landed) {
+            // Fewer rows than counted: the last rows are shown and the table counted again.
+            m_recounts = 0;
+            applyTableTerms();
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+            requestSlide();
+            return;
+        }
+        port->update();
+    }
+    m_topRank = rank;
+    inWindowTerms([] {});
+    requestSlide();
+}
+
+void DataGrid::showPosition()
+{
+    if (!m_position)
+        return; // still being built
+    QString text;
+    const int rows = m_model->rowCount();
+    const std::optional<int64_t> first = m_model->firstRank();
+    const std::optional<int64_t> total = m_model->total();
+    if (m_model->dataset() && rows == 0) {
+        text = QStringLiteral("no rows");
+    } else if (m_model->dataset() && !first) {
+        text = QStringLiteral("counting rows...");
+    } else if (m_model->dataset()) {
+        const int top = std::max(0, rowAt(0));
+        const int bottom = rowAt(viewport()->height() - 1);
+        const QLocale locale;
+        text = QStringLiteral("rows %1-%2").arg(locale.toString(*first + top + 1),
+                                                locale.toString(*first + (bottom < 0 ? rows - 1 : bottom) + 1));
+        text += total ? QStringLiteral(" of %1").arg(locale.toString(*total)) : QStringLiteral(", counting...");
+    }
+    if (text != m_position->text())
+        m_position->setText(text);
+}
+
+// Columns the user did not size widen to the widest value on screen.
+void DataGrid::widenToScreen()
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    const int top = std::max(0, rowAt(0));
+    const int bottom = rowAt(viewport()->height() - 1) < 0 ? rows - 1 : rowAt(viewport()->height() - 1);
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const QFontMetrics metrics = fontMetrics();
+    m_fitting = true;
+    const auto done = qScopeGuard([&] { m_fitting = false; });
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (size_t(column) < m_userSized.size() && m_userSized[size_t(column)])
+            continue;
+        int widest = 0;
+        for (int row = top; row <= bottom; ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(m_model->index(row, column).data().toString()));
+        const int width = std::min(widest + padding, kMaxColumnWidth);
+        if (width > columnWidth(column))
+            setColumnWidth(column, width);
+    }
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    if (!m_tableMode || m_inWindowTerms) {
+        QTableView::scrollContentsBy(dx, dy);
+        if (!m_inWindowTerms)
+            showPosition();
+        return;
+    }
+    if (dx)
+        QTableView::scrollContentsBy(dx, 0);
+    if (dy && !m_syncing) {
+        showRank(verticalScrollBar()->value());
+        showPosition();
+    }
+}
+
+void DataGrid::updateGeometries()
+{
+    inWindowTerms([this] { QTableView::updateGeometries(); });
+    showPosition();
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    inWindowTerms([&] { QTableView::scrollTo(index, hint); });
+    showPosition();
 }
 
 void DataGrid::requestSlide()
@@ -118,6 +350,9 @@ void DataGrid::fitColumns(int currentColumn)
     const SqliteTable *dataset = m_model->dataset();
     if (!dataset || !dataset->isOpen())
         return;
+    m_userSized.clear();
+    m_fitting = true;
+    const auto fitted = qScopeGuard([&] { m_fitting = false; });
     for (int column = 0; column < dataset->fieldCount(); ++column) {
         const SqliteField &field = dataset->fields().at(size_t(column));
         int width = fontMetrics().horizontalAdvance(field.name) + 8;
@@ -148,15 +383,27 @@ void DataGrid::slideIfNeeded()
         setAutoScroll(autoScrolling);
         m_sliding = false;
     });
+    bool slid = false;
+    inWindowTerms([&] { slid = slide(); });
+    widenToScreen();
+    showPosition();
+    if (slid)
+        requestSlide();
+}
+
+bool DataGrid::slide()
+{
     QScrollBar *bar = verticalScrollBar();
     const int visible = screenRows();
     const int margin = visible;
     int dropped = 0;
     if (bar->value() + visible + margin >= m_model->rowCount() && !m_model->atEnd()) {
-        m_model->extendDown(&dropped);
+        const int added = m_model->extendDown(&dropped);
         if (dropped)
             bar->setValue(std::max(0, bar->value() - dropped));
-    } else if (bar->value() <= margin && !m_model->atStart()) {
+        return added > 0;
+    }
+    if (bar->value() <= margin && !m_model->atStart()) {
         const int added = m_model->extendUp(&dropped);
         if (added) {
             // The bar's range must know the new rows, or the value is clamped
@@ -164,7 +411,9 @@ void DataGrid::slideIfNeeded()
             executeDelayedItemsLayout();
             bar->setValue(bar->value() + added);
         }
+        return added > 0;
     }
+    return false;
 }
 
 void DataGrid::moveTo(int row)
@@ -248,9 +497,9 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         const int size = m_model->rowCount();
         int dropped = 0;
         if (row >= size - 2 && !m_model->atEnd())
-            m_model->extendDown(&dropped);
+            inWindowTerms([&] { m_model->extendDown(&dropped); });
         else if (row <= 1 && !m_model->atStart())
-            m_model->extendUp(&dropped);
+            inWindowTerms([&] { m_model->extendUp(&dropped); });
     }
     // An emptied grid enters no column.
     if (current.isValid() && current.column() != previous.column())
