@@ -101,7 +101,6 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowMo
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("navPosition"));
     m_position->setContentsMargins(6, 0, 6, 0);
-    m_position->hide(); // until the window places it
     m_indexer.setInterval(0);
     connect(&m_indexer, &QTimer::timeout, this, &DataGrid::buildIndex);
 }

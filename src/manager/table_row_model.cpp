@@ -300,8 +300,12 @@ bool TableRowModel::buildIndex(const QDeadlineTimer &deadline)
 
 void TableRowModel::restartIndex()
 {
-    if (m_pager)
-        m_pager->restartIndex();
+    if (!m_pager)
+        return;
+    m_pager->restartIndex();
+    // Ranks read from the old index may be wrong; positions never are.
+    if (m_pager->keyed())
+        m_rankKnown = false;
 }
 
 std::optional<int64_t> TableRowModel::total() const
