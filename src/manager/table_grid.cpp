@@ -14,6 +14,9 @@ namespace {
 constexpr int kMaxColumnWidth = 256;
 // Each step of the rank index reads this long before the window paints again.
 constexpr int kIndexStepMs = 8;
+// Counting starts once the user rests on a table, so flicking through tables
+// in the tree reads nothing more than their first screens.
+constexpr int kIndexDelayMs = 100;
 // A table that keeps changing under its index is counted this often at most.
 constexpr int kMaxRecounts = 2;
 
@@ -101,7 +104,6 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowMo
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("navPosition"));
     m_position->setContentsMargins(6, 0, 6, 0);
-    m_indexer.setInterval(0);
     connect(&m_indexer, &QTimer::timeout, this, &DataGrid::buildIndex);
 }
 
@@ -120,8 +122,7 @@ void DataGrid::setDataset(SqliteTable *dataset)
         return 0;
     });
     if (m_model->dataset())
-        m_indexer.start();
-    showPosition();
+        m_indexer.start(kIndexDelayMs);
 }
 
 void DataGrid::releaseDataset()
@@ -129,11 +130,12 @@ void DataGrid::releaseDataset()
     leaveTableMode();
     m_indexer.stop();
     m_model->release();
-    showPosition();
+    requestSlide();
 }
 
 void DataGrid::buildIndex()
 {
+    m_indexer.setInterval(0);
     bool done = true;
     try {
         done = m_model->buildIndex(QDeadlineTimer(kIndexStepMs));
@@ -211,11 +213,7 @@ void DataGrid::applyTableTerms()
     // A window past the count, or ending short of it, shows that the table
     // changed under its index: count it again.
     if (!total || !first || windowEnd > *total || (m_model->atEnd() && windowEnd < *total)) {
-        leaveTableMode();
-        if (m_recounts++ < kMaxRecounts) {
-            m_model->restartIndex();
-            m_indexer.start();
-        }
+        recount();
         return;
     }
     QScrollBar *bar = verticalScrollBar();
@@ -223,6 +221,15 @@ void DataGrid::applyTableTerms()
     bar->setRange(0, int(std::clamp<int64_t>(*total - bar->pageStep(), 0, INT_MAX)));
     bar->setValue(int(std::min<int64_t>(m_topRank, INT_MAX)));
     m_syncing = false;
+}
+
+void DataGrid::recount()
+{
+    leaveTableMode();
+    if (m_recounts++ >= kMaxRecounts)
+        return;
+    m_model->restartIndex();
+    m_indexer.start();
 }
 
 void DataGrid::showRank(int64_t rank)
@@ -237,18 +244,17 @@ void DataGrid::showRank(int64_t rank)
         const bool autoScrolling = hasAutoScroll();
         setAutoScroll(false);
         const auto restore = qScopeGuard([&] { setAutoScroll(autoScrolling); });
-        QWidget *port = viewport();
         const bool landed = m_model->showAt(rank, screenRows());
-        executeDelayedItemsLayout();
         if (!landed) {
+            executeDelayedItemsLayout();
             // Fewer rows than counted: the last rows are shown and the table counted again.
             m_recounts = 0;
-            applyTableTerms();
+            recount();
             verticalScrollBar()->setValue(verticalScrollBar()->maximum());
             requestSlide();
             return;
         }
-        port->update();
+        viewport()->update();
     }
     m_topRank = rank;
     inWindowTerms([] {});
@@ -307,28 +313,24 @@ void DataGrid::scrollContentsBy(int dx, int dy)
 {
     if (!m_tableMode || m_inWindowTerms) {
         QTableView::scrollContentsBy(dx, dy);
-        if (!m_inWindowTerms)
-            showPosition();
         return;
     }
     if (dx)
         QTableView::scrollContentsBy(dx, 0);
-    if (dy && !m_syncing) {
+    if (dy && !m_syncing)
         showRank(verticalScrollBar()->value());
-        showPosition();
-    }
 }
 
 void DataGrid::updateGeometries()
 {
     inWindowTerms([this] { QTableView::updateGeometries(); });
-    showPosition();
+    requestSlide(); // the rows on screen may have changed: the navigator shows them after
 }
 
 void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     inWindowTerms([&] { QTableView::scrollTo(index, hint); });
-    showPosition();
+    requestSlide();
 }
 
 void DataGrid::requestSlide()

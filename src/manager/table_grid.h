@@ -60,7 +60,8 @@ protected:
 
 private:
     // Scrolling asks for a slide; it runs once the event that scrolled is done,
-    // so a jump shows its screen first and reads the rows around it after.
+    // so a jump shows its screen first and reads the rows around it after;
+    // the column widths and the navigator's position follow then too.
     void requestSlide();
     void slideIfNeeded();
     // One slide of the window if the screen nears its end; true when it moved.
@@ -76,6 +77,8 @@ private:
     // the window, then gives the bar back the table's ranks.
     void inWindowTerms(const std::function<void()> &work);
     void applyTableTerms();
+    // The table changed under its index: back to the window's bar, count again.
+    void recount();
     // Shows the rows from that rank on (the user moved the bar).
     void showRank(int64_t rank);
     void showPosition();

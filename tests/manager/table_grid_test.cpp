@@ -2,6 +2,8 @@
 
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
@@ -28,8 +30,9 @@ protected:
     // Waits until the grid has counted and indexed its table.
     void waitForIndex() const
     {
-        for (int i = 0; i < 1000 && !grid()->rows()->total(); ++i)
-            ProcessEvents();
+        const QDeadlineTimer deadline(10000);
+        while (!grid()->rows()->total() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         ProcessEvents();
     }
     QString position() const { return window->findChild<QLabel *>(QStringLiteral("navPosition"))->text(); }
@@ -113,12 +116,21 @@ TEST_P(PagingTest, paging_by_the_scroll_bar_shows_every_row_once_in_order)
 {
     constexpr int kRows = 1117;
     showNumbers(QString::fromLatin1(GetParam().create), kRows);
-    ASSERT_EQ(idsOnScreen().value(0), 1);
-    EXPECT_EQ(pageTo(QAbstractSlider::SliderPageStepAdd, kRows), Range(1, kRows));
-    run("navLast");
-    const int bottom = idsOnScreen().last();
-    ASSERT_EQ(bottom, kRows);
-    EXPECT_EQ(pageTo(QAbstractSlider::SliderPageStepSub, 1), Range(bottom, 1));
+    // Before the table is counted the bar spans the row window; after, the table.
+    for (const bool spanning : {false, true}) {
+        if (spanning) {
+            waitForIndex();
+            ASSERT_TRUE(grid()->spansTable());
+            run("navFirst");
+        }
+        ASSERT_EQ(grid()->spansTable(), spanning);
+        ASSERT_EQ(idsOnScreen().value(0), 1);
+        EXPECT_EQ(pageTo(QAbstractSlider::SliderPageStepAdd, kRows), Range(1, kRows)) << spanning;
+        run("navLast");
+        const int bottom = idsOnScreen().last();
+        ASSERT_EQ(bottom, kRows);
+        EXPECT_EQ(pageTo(QAbstractSlider::SliderPageStepSub, 1), Range(bottom, 1)) << spanning;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,24 +4,31 @@
 
 #include <QDeadlineTimer>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tessaly {
 
+class SqliteConnection;
 class SqliteTable;
 
 // The row count of a table dataset and, for a table with a rowid, the rowid
 // of every kStride-th row in rowid order, so a row is found by its rank with
 // a short read from the nearest mark. It is read in short steps that each end
 // their statements, so a window builds it between events without holding the
-// database. A view or a table without rowid is counted in one step; its rows
-// are found by position.
+// database. The steps read through a connection of their own where they can,
+// so walking the table leaves the window's page cache to the rows it shows.
+// A view or a table without rowid is counted in one step; its rows are found
+// by position.
 class SqliteRankIndex {
 public:
     static constexpr int64_t kStride = 1024;
 
-    explicit SqliteRankIndex(SqliteTable *table) : m_table(table) {}
+    explicit SqliteRankIndex(SqliteTable *table);
+    ~SqliteRankIndex();
+    SqliteRankIndex(SqliteRankIndex &&) noexcept;
+    SqliteRankIndex &operator=(SqliteRankIndex &&) noexcept;
 
     // Reads on until done or the deadline passes; true when done.
     bool build(const QDeadlineTimer &deadline);
@@ -41,9 +48,12 @@ public:
 
 private:
     bool step();
+    void prepare();
     int64_t scalar(SqliteStatement &statement, int64_t key);
 
     SqliteTable *m_table;
+    std::unique_ptr<SqliteConnection> m_reader;
+    SqliteConnection *m_source = nullptr; // the reader, or the table's own connection
     SqliteStatement m_next;
     SqliteStatement m_countAfter;
     SqliteStatement m_countBetween;
