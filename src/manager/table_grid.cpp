@@ -234,7 +234,6 @@ void DataGrid::recount()
 
 void DataGrid::showRank(int64_t rank)
 {
-
     const int64_t first = m_model->firstRank().value_or(0);
     const int visible = verticalScrollBar()->pageStep();
     if (rank < first || rank + visible > first + m_model->rowCount()) {
