@@ -3,7 +3,10 @@
 // paint reads it), against the C API opening the database and reading that
 // screen; jumping to the last row, against a keyset read of the last screen;
 // and the memory the process grows by while the grid scrolls through the
-// whole table. Drawing the window is timed apart: the baselines draw nothing.
+// whole table. Once the table is shown: its rank index built between events,
+// against stepping through every rowid with the C API; and a jump of the
+// thumb to rank 5,000,000, against reading that screen by rowid. Drawing the
+// window is timed apart: the baselines draw nothing.
 #include "data_module.h"
 #include "manager_bench_support.h"
 #include "schema_tree.h"
@@ -23,6 +26,10 @@ constexpr int kRounds = 9;
 constexpr double kFillLimit = 2.0;
 constexpr double kLastLimit = 2.0;
 constexpr double kMemoryLimitMB = 64.0;
+constexpr double kIndexLimit = 1.5;
+constexpr double kRankLimit = 2.0;
+constexpr int kIndexRounds = 3;
+constexpr int kRank = 5000000;
 
 const QString kScript = QStringLiteral(
     "CREATE TABLE big (id INTEGER PRIMARY KEY, name VARCHAR(30), qty INTEGER, price REAL);"
@@ -52,6 +59,33 @@ double LastScreenThroughCApi(sqlite3 *db, int rows)
         sqlite3_prepare_v2(db, "select rowid, * from big where rowid <= ?1 order by rowid desc limit ?2", -1,
                            &statement, nullptr);
         sqlite3_bind_int64(statement, 1, INT64_MAX);
+        sqlite3_bind_int(statement, 2, rows);
+        ReadAll(statement);
+        sqlite3_finalize(statement);
+    });
+}
+
+double RowIdScanThroughCApi(sqlite3 *db)
+{
+    return MillisecondsOf([&] {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM big", -1, &statement, nullptr);
+        int64_t sum = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            sum += sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        if (sum == 0)
+            std::fprintf(stderr, "no rows\n");
+    });
+}
+
+double ScreenByRowIdThroughCApi(sqlite3 *db, int64_t rowid, int rows)
+{
+    return MillisecondsOf([&] {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "select rowid, * from big where rowid >= ?1 order by rowid limit ?2", -1, &statement,
+                           nullptr);
+        sqlite3_bind_int64(statement, 1, rowid);
         sqlite3_bind_int(statement, 2, rows);
         ReadAll(statement);
         sqlite3_finalize(statement);
@@ -114,15 +148,48 @@ int main(int argc, char *argv[])
                         "C API open and first screen");
     status |= Report("manager_grid_last", Median(jump), Median(jumpBase), kLastLimit, "C API keyset read of the last screen");
 
-    // Scroll through the whole table from the top.
+    // The rank index, built between events from the click on.
+    std::vector<double> index, indexBase;
+    for (int round = 0; round < kIndexRounds; ++round) {
+        indexBase.push_back(RowIdScanThroughCApi(db));
+        tree->selectNode(table);
+        Q_EMIT tree->itemClicked(table, 0);
+        index.push_back(MillisecondsOf([&] {
+            while (!grid->spansTable())
+                QCoreApplication::processEvents();
+        }));
+    }
+    status |= Report("manager_grid_index", Median(index), Median(indexBase), kIndexLimit,
+                     "C API step through every rowid");
+
+    // The thumb dragged to a rank far from the rows shown.
+    QScrollBar *bar = grid->verticalScrollBar();
+    std::vector<double> rank, rankBase;
+    for (int round = 0; round < kRounds; ++round) {
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+        rankBase.push_back(ScreenByRowIdThroughCApi(db, kRank + 1, screen));
+        rank.push_back(MillisecondsOf([&] {
+            bar->setValue(kRank);
+            ReadVisibleCells(grid);
+        }));
+        QCoreApplication::processEvents();
+    }
+    const int64_t shown = grid->rows()->rowIdAt(grid->rowAt(0));
+    if (shown != kRank + 1) {
+        std::printf("manager_grid_rank: rowid %lld shown at rank %d FAIL\n", (long long)shown, kRank);
+        return 1;
+    }
+    status |= Report("manager_grid_rank", Median(rank), Median(rankBase), kRankLimit, "C API read of that screen by rowid");
+
+    // Scroll through the whole table from the top, a chunk at a time.
     grid->first();
     QCoreApplication::processEvents();
     const double before = ResidentMB();
-    QScrollBar *bar = grid->verticalScrollBar();
     int64_t steps = 0;
     const double scrolling = MillisecondsOf([&] {
         while (!(grid->rows()->atEnd() && bar->value() == bar->maximum())) {
-            bar->setValue(bar->maximum());
+            bar->setValue(bar->value() + TableRowModel::kChunk);
             // The slide the scroll asked for, without drawing every step.
             QCoreApplication::sendPostedEvents(grid, QEvent::MetaCall);
             if (++steps % 256 == 0)

@@ -128,6 +128,7 @@ void TfSQL3Window::buildLayout()
             updateActions();
         });
     });
+    m_navigator->addWidget(m_grid->positionLabel());
     m_tableBar = NewToolBar(this, "tbTable");
 
     auto *dataPanel = new QWidget(this);

@@ -34,6 +34,14 @@ std::vector<SqliteRow> RowPager::keyset(bool forward, int64_t key, bool inclusiv
     SqliteStatement &query = statement(forward);
     query.bindInteger(1, inclusive ? key : (forward ? key + 1 : key - 1));
     query.bindInteger(2, n);
+    std::vector<SqliteRow> rows = read(query, n);
+    if (!forward)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<SqliteRow> RowPager::read(SqliteStatement &query, int n)
+{
     std::vector<SqliteRow> rows;
     rows.reserve(size_t(n));
     const int columns = query.columnCount();
@@ -50,9 +58,24 @@ std::vector<SqliteRow> RowPager::keyset(bool forward, int64_t key, bool inclusiv
         throw;
     }
     query.reset();
-    if (!forward)
-        std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+std::vector<SqliteRow> RowPager::at(int64_t rank, int n)
+{
+    if (!keyed())
+        return m_table->rows(rank, n);
+    if (n <= 0 || rank < 0)
+        return {};
+    if (!m_ranked.isValid())
+        m_ranked = m_table->connection()->prepare(
+            QStringLiteral("select %1, * from %2 where %1 >= ?1 order by %1 limit ?2 offset ?3")
+                .arg(m_table->rowIdName(), QuoteIdentifier(m_table->tableName())));
+    const SqliteRankIndex::Mark mark = m_index.markBefore(rank);
+    m_ranked.bindInteger(1, mark.rowid);
+    m_ranked.bindInteger(2, n);
+    m_ranked.bindInteger(3, rank - mark.rank);
+    return read(m_ranked, n);
 }
 
 std::vector<SqliteRow> RowPager::head(int n)

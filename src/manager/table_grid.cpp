@@ -2,26 +2,23 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <climits>
 
 namespace tessaly {
 namespace {
 
-const QColor kOddRowColour(218, 234, 253);
 constexpr int kMaxColumnWidth = 256;
-
-QString CellText(const SqliteField &field, const SqlValue &value)
-{
-    if (value.isNull())
-        return {};
-    switch (field.kind) {
-    case FieldKind::Blob: return QStringLiteral("(BLOB)");
-    case FieldKind::Graphic: return QStringLiteral("(GRAPHIC)");
-    case FieldKind::Memo: return QStringLiteral("(MEMO)");
-    default: return value.text();
-    }
-}
+// Each step of the rank index reads this long before the window paints again.
+constexpr int kIndexStepMs = 8;
+// Counting starts once the user rests on a table, so flicking through tables
+// in the tree reads nothing more than their first screens.
+constexpr int kIndexDelayMs = 100;
+// A table that keeps changing under its index is counted this often at most.
+constexpr int kMaxRecounts = 2;
 
 // The row indicator has no titles and a fixed width, so its size hint needs
 // none of the measuring of every section that QHeaderView redoes whenever
@@ -64,256 +61,6 @@ private:
 
 } // namespace
 
-TableRowModel::TableRowModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-void TableRowModel::setDataset(SqliteTable *dataset, int screenRows)
-{
-    const bool open = dataset && dataset->isOpen();
-    if (!open || !showsColumnsOf(dataset)) {
-        beginResetModel();
-        forget();
-        m_fields = open ? dataset->fields() : std::vector<SqliteField>();
-        endResetModel();
-        if (!open)
-            return;
-    }
-    m_dataset = dataset;
-    m_pager.emplace(dataset);
-    try {
-        reset(m_pager->head(screenRows), 0);
-    } catch (...) {
-        release();
-        throw;
-    }
-    m_atStart = true;
-    m_atEnd = int(m_rows.size()) < screenRows;
-}
-
-void TableRowModel::release()
-{
-    const int size = int(m_rows.size());
-    if (size > 0)
-        beginRemoveRows({}, 0, size - 1);
-    forget();
-    if (size > 0)
-        endRemoveRows();
-}
-
-void TableRowModel::forget()
-{
-    m_dataset = nullptr;
-    m_pager.reset();
-    retire(m_rows.begin(), m_rows.end());
-    m_rows.clear();
-    m_firstPosition = m_parity = 0;
-    m_atStart = m_atEnd = true;
-}
-
-// Same titles and kinds: the header and the column widths can stay.
-bool TableRowModel::showsColumnsOf(const SqliteTable *dataset) const
-{
-    const std::vector<SqliteField> &fields = dataset->fields();
-    return !m_fields.empty() &&
-           std::equal(m_fields.begin(), m_fields.end(), fields.begin(), fields.end(),
-                      [](const SqliteField &a, const SqliteField &b) { return a.name == b.name && a.kind == b.kind; });
-}
-
-// A new window of rows in place of the old one; the columns stay as they are.
-// Rows the two windows have in common are refreshed in place, which spares the
-// view the relayout that removing and inserting them would cost.
-void TableRowModel::reset(std::vector<SqliteRow> rows, std::optional<int64_t> firstPosition)
-{
-    const int before = int(m_rows.size());
-    const int after = int(rows.size());
-    if (after < before) {
-        beginRemoveRows({}, after, before - 1);
-        retire(m_rows.begin() + after, m_rows.end());
-        m_rows.erase(m_rows.begin() + after, m_rows.end());
-        endRemoveRows();
-    }
-    m_firstPosition = firstPosition.value_or(0);
-    m_parity = firstPosition.value_or(0);
-    const int kept = std::min(before, after);
-    std::swap_ranges(rows.begin(), rows.begin() + kept, m_rows.begin());
-    if (kept > 0)
-        Q_EMIT dataChanged(index(0, 0), index(kept - 1, std::max(0, columnCount() - 1)));
-    if (after > before) {
-        beginInsertRows({}, before, after - 1);
-        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin() + before), std::make_move_iterator(rows.end()));
-        endInsertRows();
-    }
-    retire(rows.begin(), rows.begin() + kept);
-}
-
-// Rows leaving the window are freed once the event that dropped them is done,
-// so a jump shows its screen first. No more than a window's worth waits.
-template <typename Rows>
-void TableRowModel::retire(Rows first, Rows last)
-{
-    if (first == last)
-        return;
-    if (m_retired.size() >= size_t(kCapacity))
-        m_retired.clear();
-    if (!m_retiredFreeing) {
-        m_retiredFreeing = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_retired.clear();
-                m_retiredFreeing = false;
-            },
-            Qt::QueuedConnection);
-    }
-    m_retired.insert(m_retired.end(), std::make_move_iterator(first), std::make_move_iterator(last));
-}
-
-int TableRowModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int TableRowModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_fields.size());
-}
-
-QVariant TableRowModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || size_t(index.row()) >= m_rows.size())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        const SqliteRow &row = m_rows[size_t(index.row())];
-        if (size_t(index.column()) >= row.values.size())
-            return {};
-        return CellText(m_fields[size_t(index.column())], row.values[size_t(index.column())]);
-    }
-    if (role == Qt::BackgroundRole && (m_parity + index.row()) % 2 == 0)
-        return kOddRowColour;
-    return {};
-}
-
-QVariant TableRowModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Horizontal && size_t(section) < m_fields.size())
-        return m_fields[size_t(section)].name;
-    return QString();
-}
-
-void TableRowModel::dropFront(int count)
-{
-    if (count <= 0)
-        return;
-    beginRemoveRows({}, 0, count - 1);
-    retire(m_rows.begin(), m_rows.begin() + count);
-    m_rows.erase(m_rows.begin(), m_rows.begin() + count);
-    m_firstPosition += count;
-    m_parity += count;
-    m_atStart = false;
-    endRemoveRows();
-}
-
-void TableRowModel::dropBack(int count)
-{
-    if (count <= 0)
-        return;
-    const int size = int(m_rows.size());
-    beginRemoveRows({}, size - count, size - 1);
-    retire(m_rows.end() - count, m_rows.end());
-    m_rows.erase(m_rows.end() - count, m_rows.end());
-    m_atEnd = false;
-    endRemoveRows();
-}
-
-int TableRowModel::extendDown(int *dropped)
-{
-    *dropped = 0;
-    if (!m_pager || m_atEnd || m_rows.empty())
-        return 0;
-    std::vector<SqliteRow> rows =
-        m_pager->after(m_rows.back(), m_firstPosition + int64_t(m_rows.size()) - 1, kChunk);
-    if (int(rows.size()) < kChunk)
-        m_atEnd = true;
-    if (!rows.empty()) {
-        const int size = int(m_rows.size());
-        beginInsertRows({}, size, size + int(rows.size()) - 1);
-        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-        endInsertRows();
-    }
-    *dropped = std::max(0, int(m_rows.size()) - kCapacity);
-    dropFront(*dropped);
-    return int(rows.size());
-}
-
-int TableRowModel::extendUp(int *dropped)
-{
-    *dropped = 0;
-    if (!m_pager || m_atStart || m_rows.empty())
-        return 0;
-    std::vector<SqliteRow> rows = m_pager->before(m_rows.front(), m_firstPosition, kChunk);
-    if (int(rows.size()) < kChunk)
-        m_atStart = true;
-    if (!rows.empty()) {
-        beginInsertRows({}, 0, int(rows.size()) - 1);
-        m_rows.insert(m_rows.begin(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-        m_firstPosition -= int64_t(rows.size());
-        m_parity -= int64_t(rows.size());
-        endInsertRows();
-    }
-    *dropped = std::max(0, int(m_rows.size()) - kCapacity);
-    dropBack(*dropped);
-    return int(rows.size());
-}
-
-void TableRowModel::showHead(int rows)
-{
-    if (!m_pager)
-        return;
-    reset(m_pager->head(rows), 0);
-    m_atStart = true;
-    m_atEnd = int(m_rows.size()) < rows;
-}
-
-void TableRowModel::showTail(int rows)
-{
-    if (!m_pager)
-        return;
-    std::optional<int64_t> first;
-    if (!m_pager->keyed())
-        first = std::max<int64_t>(0, m_dataset->recordCount() - rows);
-    reset(m_pager->tail(rows), first);
-    m_atEnd = true;
-    m_atStart = int(m_rows.size()) < rows;
-}
-
-int TableRowModel::showAround(int64_t rowid)
-{
-    if (!m_pager)
-        return -1;
-    constexpr int kSide = kChunk / 2;
-    int index = 0;
-    std::vector<SqliteRow> rows = m_pager->around(rowid, kSide, &index);
-    const int size = int(rows.size());
-    const bool found = size > 0 && rows[size_t(index)].rowid == rowid && m_pager->keyed();
-    reset(std::move(rows), found ? std::nullopt : std::optional<int64_t>(0));
-    if (found) {
-        m_atStart = index < kSide;
-        m_atEnd = size - index - 1 < kSide;
-    } else {
-        m_atStart = true;
-        m_atEnd = size < 2 * kSide + 1;
-    }
-    return size == 0 ? -1 : index;
-}
-
-int64_t TableRowModel::rowIdAt(int row) const
-{
-    if (row < 0 || size_t(row) >= m_rows.size() || !m_pager || !m_pager->keyed())
-        return -1;
-    return m_rows[size_t(row)].rowid;
-}
-
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowModel(this))
 {
     setObjectName(QStringLiteral("grid"));
@@ -342,7 +89,22 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new TableRowMo
     look.setColor(QPalette::Highlight, QColor(136, 174, 228));
     look.setColor(QPalette::HighlightedText, Qt::black);
     setPalette(look);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::requestSlide);
+    // The bar set to what the view already shows asks for no slide.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_syncing && !m_inWindowTerms)
+            requestSlide();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (m_fitting)
+            return;
+        if (size_t(column) >= m_userSized.size())
+            m_userSized.resize(size_t(column) + 1);
+        m_userSized[size_t(column)] = true;
+    });
+    m_position = new QLabel(this);
+    m_position->setObjectName(QStringLiteral("navPosition"));
+    m_position->setContentsMargins(6, 0, 6, 0);
+    connect(&m_indexer, &QTimer::timeout, this, &DataGrid::buildIndex);
 }
 
 int DataGrid::screenRows() const
@@ -352,15 +114,222 @@ int DataGrid::screenRows() const
 
 void DataGrid::setDataset(SqliteTable *dataset)
 {
+    leaveTableMode();
+    m_indexer.stop();
+    m_recounts = 0;
     jump([this, dataset] {
         m_model->setDataset(dataset, screenRows());
         return 0;
     });
+    if (m_model->dataset())
+        m_indexer.start(kIndexDelayMs);
 }
 
 void DataGrid::releaseDataset()
 {
+    leaveTableMode();
+    m_indexer.stop();
     m_model->release();
+    requestSlide();
+}
+
+void DataGrid::buildIndex()
+{
+    m_indexer.setInterval(0);
+    bool done = true;
+    try {
+        done = m_model->buildIndex(QDeadlineTimer(kIndexStepMs));
+    } catch (const SqliteError &) {
+        // The table went away or stays locked: the grid keeps what it shows,
+        // and the next refresh reports it.
+        m_indexer.stop();
+        return;
+    }
+    if (!done)
+        return;
+    m_indexer.stop();
+    enterTableMode();
+    showPosition();
+}
+
+void DataGrid::enterTableMode()
+{
+    const std::optional<int64_t> first = m_model->firstRank();
+    if (m_tableMode || !first || !m_model->total() || m_model->rowCount() == 0)
+        return;
+    executeDelayedItemsLayout();
+    QScrollBar *bar = verticalScrollBar();
+    m_windowMaximum = bar->maximum();
+    m_topRank = *first + bar->value();
+    m_tableMode = true;
+    applyTableTerms();
+}
+
+void DataGrid::leaveTableMode()
+{
+    if (!m_tableMode)
+        return;
+    const int64_t first = m_model->firstRank().value_or(m_topRank);
+    m_tableMode = false;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, m_windowMaximum);
+    bar->setValue(int(std::clamp<int64_t>(m_topRank - first, 0, m_windowMaximum)));
+}
+
+void DataGrid::inWindowTerms(const std::function<void()> &work)
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (!m_tableMode || m_inWindowTerms) {
+        work();
+        if (!m_tableMode)
+            m_windowMaximum = bar->maximum();
+        return;
+    }
+    m_inWindowTerms = true;
+    try {
+        bar->setRange(0, m_windowMaximum);
+        const int local = int(std::clamp<int64_t>(m_topRank - m_model->firstRank().value_or(0), 0, m_windowMaximum));
+        if (bar->value() != local)
+            bar->setValue(local);
+        else
+            QTableView::scrollContentsBy(0, 1); // the rows follow the bar's value, which did not change
+        work();
+    } catch (...) {
+        m_inWindowTerms = false;
+        m_tableMode = false;
+        throw;
+    }
+    m_windowMaximum = bar->maximum();
+    m_topRank = m_model->firstRank().value_or(0) + bar->value();
+    m_inWindowTerms = false;
+    applyTableTerms();
+}
+
+void DataGrid::applyTableTerms()
+{
+    const std::optional<int64_t> total = m_model->total();
+    const std::optional<int64_t> first = m_model->firstRank();
+    const int64_t windowEnd = first.value_or(0) + m_model->rowCount();
+    // A window past the count, or ending short of it, shows that the table
+    // changed under its index: count it again.
+    if (!total || !first || windowEnd > *total || (m_model->atEnd() && windowEnd < *total)) {
+        recount();
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    m_syncing = true;
+    bar->setRange(0, int(std::clamp<int64_t>(*total - bar->pageStep(), 0, INT_MAX)));
+    bar->setValue(int(std::min<int64_t>(m_topRank, INT_MAX)));
+    m_syncing = false;
+}
+
+void DataGrid::recount()
+{
+    leaveTableMode();
+    if (m_recounts++ >= kMaxRecounts)
+        return;
+    m_model->restartIndex();
+    m_indexer.start();
+}
+
+void DataGrid::showRank(int64_t rank)
+{
+    const int64_t first = m_model->firstRank().value_or(0);
+    const int visible = verticalScrollBar()->pageStep();
+    if (rank < first || rank + visible > first + m_model->rowCount()) {
+        // Far from the window: read the screen at that rank now, the rows
+        // around it once the event is done. The current row must not pull
+        // the screen back.
+        const bool autoScrolling = hasAutoScroll();
+        setAutoScroll(false);
+        const auto restore = qScopeGuard([&] { setAutoScroll(autoScrolling); });
+        const bool landed = m_model->showAt(rank, screenRows());
+        if (!landed) {
+            executeDelayedItemsLayout();
+            // Fewer rows than counted: the last rows are shown and the table counted again.
+            m_recounts = 0;
+            recount();
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+            requestSlide();
+            return;
+        }
+        viewport()->update();
+    }
+    m_topRank = rank;
+    inWindowTerms([] {});
+    requestSlide();
+}
+
+void DataGrid::showPosition()
+{
+    if (!m_position)
+        return; // still being built
+    QString text;
+    const int rows = m_model->rowCount();
+    const std::optional<int64_t> first = m_model->firstRank();
+    const std::optional<int64_t> total = m_model->total();
+    if (m_model->dataset() && rows == 0) {
+        text = QStringLiteral("no rows");
+    } else if (m_model->dataset() && !first) {
+        text = QStringLiteral("counting rows...");
+    } else if (m_model->dataset()) {
+        const int top = std::max(0, rowAt(0));
+        const int bottom = rowAt(viewport()->height() - 1);
+        const QLocale locale;
+        text = QStringLiteral("rows %1-%2").arg(locale.toString(*first + top + 1),
+                                                locale.toString(*first + (bottom < 0 ? rows - 1 : bottom) + 1));
+        text += total ? QStringLiteral(" of %1").arg(locale.toString(*total)) : QStringLiteral(", counting...");
+    }
+    if (text != m_position->text())
+        m_position->setText(text);
+}
+
+// Columns the user did not size widen to the widest value on screen.
+void DataGrid::widenToScreen()
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    const int top = std::max(0, rowAt(0));
+    const int bottom = rowAt(viewport()->height() - 1) < 0 ? rows - 1 : rowAt(viewport()->height() - 1);
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const QFontMetrics metrics = fontMetrics();
+    m_fitting = true;
+    const auto done = qScopeGuard([&] { m_fitting = false; });
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (size_t(column) < m_userSized.size() && m_userSized[size_t(column)])
+            continue;
+        int widest = 0;
+        for (int row = top; row <= bottom; ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(m_model->index(row, column).data().toString()));
+        const int width = std::min(widest + padding, kMaxColumnWidth);
+        if (width > columnWidth(column))
+            setColumnWidth(column, width);
+    }
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    if (!m_tableMode || m_inWindowTerms) {
+        QTableView::scrollContentsBy(dx, dy);
+        return;
+    }
+    if (dx)
+        QTableView::scrollContentsBy(dx, 0);
+    if (dy && !m_syncing)
+        showRank(verticalScrollBar()->value());
+}
+
+void DataGrid::updateGeometries()
+{
+    inWindowTerms([this] { QTableView::updateGeometries(); });
+    requestSlide(); // the rows on screen may have changed: the navigator shows them after
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    inWindowTerms([&] { QTableView::scrollTo(index, hint); });
+    requestSlide();
 }
 
 void DataGrid::requestSlide()
@@ -381,6 +350,9 @@ void DataGrid::fitColumns(int currentColumn)
     const SqliteTable *dataset = m_model->dataset();
     if (!dataset || !dataset->isOpen())
         return;
+    m_userSized.clear();
+    m_fitting = true;
+    const auto fitted = qScopeGuard([&] { m_fitting = false; });
     for (int column = 0; column < dataset->fieldCount(); ++column) {
         const SqliteField &field = dataset->fields().at(size_t(column));
         int width = fontMetrics().horizontalAdvance(field.name) + 8;
@@ -402,15 +374,36 @@ void DataGrid::slideIfNeeded()
     if (m_sliding)
         return;
     m_sliding = true;
+    // The rows dropped at one end may hold the current row; the view then
+    // makes the nearest kept row current and would scroll to it, throwing the
+    // screen back to that end of the window.
+    const bool autoScrolling = hasAutoScroll();
+    setAutoScroll(false);
+    const auto restore = qScopeGuard([&] {
+        setAutoScroll(autoScrolling);
+        m_sliding = false;
+    });
+    bool slid = false;
+    inWindowTerms([&] { slid = slide(); });
+    widenToScreen();
+    showPosition();
+    if (slid)
+        requestSlide();
+}
+
+bool DataGrid::slide()
+{
     QScrollBar *bar = verticalScrollBar();
     const int visible = screenRows();
     const int margin = visible;
     int dropped = 0;
     if (bar->value() + visible + margin >= m_model->rowCount() && !m_model->atEnd()) {
-        m_model->extendDown(&dropped);
+        const int added = m_model->extendDown(&dropped);
         if (dropped)
             bar->setValue(std::max(0, bar->value() - dropped));
-    } else if (bar->value() <= margin && !m_model->atStart()) {
+        return added > 0;
+    }
+    if (bar->value() <= margin && !m_model->atStart()) {
         const int added = m_model->extendUp(&dropped);
         if (added) {
             // The bar's range must know the new rows, or the value is clamped
@@ -418,8 +411,9 @@ void DataGrid::slideIfNeeded()
             executeDelayedItemsLayout();
             bar->setValue(bar->value() + added);
         }
+        return added > 0;
     }
-    m_sliding = false;
+    return false;
 }
 
 void DataGrid::moveTo(int row)
@@ -503,9 +497,9 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         const int size = m_model->rowCount();
         int dropped = 0;
         if (row >= size - 2 && !m_model->atEnd())
-            m_model->extendDown(&dropped);
+            inWindowTerms([&] { m_model->extendDown(&dropped); });
         else if (row <= 1 && !m_model->atStart())
-            m_model->extendUp(&dropped);
+            inWindowTerms([&] { m_model->extendUp(&dropped); });
     }
     // An emptied grid enters no column.
     if (current.isValid() && current.column() != previous.column())

@@ -1,77 +1,20 @@
 #pragma once
 
-#include "row_pager.h"
+#include "table_row_model.h"
 
-#include <QAbstractTableModel>
 #include <QTableView>
-#include <deque>
+#include <QTimer>
 #include <functional>
-#include <optional>
+
+class QLabel;
 
 namespace tessaly {
 
-// The rows of a table dataset as the grid shows them: a window of at most
-// kCapacity rows that slides along the table a chunk at a time, so any table
-// shows at once and scrolls in bounded memory. Read-only.
-class TableRowModel final : public QAbstractTableModel {
-    Q_OBJECT
-
-public:
-    static constexpr int kChunk = 256;
-    static constexpr int kCapacity = 4 * kChunk;
-
-    explicit TableRowModel(QObject *parent);
-
-    // The dataset to show (nullptr: none); the caller keeps it alive. The
-    // first read takes only the rows a screen shows. A dataset with the
-    // columns already shown keeps them and only has its rows replaced.
-    void setDataset(SqliteTable *dataset, int screenRows = kChunk);
-    SqliteTable *dataset() const { return m_dataset; }
-    // Lets go of the dataset and its rows; the columns stay until the next
-    // dataset shows whether they still fit.
-    void release();
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    bool atStart() const { return m_atStart; }
-    bool atEnd() const { return m_atEnd; }
-    // Slide the window by one chunk; answer the rows added (the rows dropped
-    // at the other end go to *dropped).
-    int extendDown(int *dropped);
-    int extendUp(int *dropped);
-    void showHead(int rows = kChunk);
-    void showTail(int rows = kChunk);
-    // Reloads the rows around that rowid; answers the row of it in the window.
-    int showAround(int64_t rowid);
-    // The rowid of a window row, -1 when it has none (views, tables without rowid).
-    int64_t rowIdAt(int row) const;
-
-private:
-    bool showsColumnsOf(const SqliteTable *dataset) const;
-    void forget();
-    void reset(std::vector<SqliteRow> rows, std::optional<int64_t> firstPosition);
-    template <typename Rows>
-    void retire(Rows first, Rows last);
-    void dropFront(int count);
-    void dropBack(int count);
-
-    SqliteTable *m_dataset = nullptr;
-    std::vector<SqliteField> m_fields; // the columns shown, which may outlive the dataset
-    std::optional<RowPager> m_pager;
-    std::deque<SqliteRow> m_rows;
-    std::vector<SqliteRow> m_retired; // rows dropped from the window, freed after the current event
-    bool m_retiredFreeing = false;    // the freeing is posted
-    int64_t m_firstPosition = 0; // position of the first window row, for positional paging
-    int64_t m_parity = 0;        // shifts the alternating colours with the window
-    bool m_atStart = true;
-    bool m_atEnd = true;
-};
-
 // The data grid: read-only, titles, a row indicator, alternating colours,
-// resizable columns; it slides its model's window as the user scrolls.
+// resizable columns; it slides its model's window as the user scrolls. Once
+// the table is counted and indexed (in short steps between events), its
+// scroll bar spans the whole table: its value is the rank of the top row, and
+// a rank outside the window reloads the window there.
 class DataGrid final : public QTableView {
     Q_OBJECT
 
@@ -91,6 +34,10 @@ public:
 
     // The rows the grid shows at once, and two more.
     int screenRows() const;
+    // "rows a-b of N", for the navigator bar.
+    QLabel *positionLabel() const { return m_position; }
+    // The scroll bar spans the whole table (it is counted and indexed).
+    bool spansTable() const { return m_tableMode; }
 
     void first();
     void prior();
@@ -102,22 +49,54 @@ Q_SIGNALS:
     void enterPressed();
     void columnEntered();
 
+public:
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     // Scrolling asks for a slide; it runs once the event that scrolled is done,
-    // so a jump shows its screen first and reads the rows around it after.
+    // so a jump shows its screen first and reads the rows around it after;
+    // the column widths and the navigator's position follow then too.
     void requestSlide();
     void slideIfNeeded();
+    // One slide of the window if the screen nears its end; true when it moved.
+    bool slide();
     void moveTo(int row);
     // Replaces the rows by load, then moves to the row it answers.
     void jump(const std::function<int()> &load);
 
+    void buildIndex();
+    void enterTableMode();
+    void leaveTableMode();
+    // Runs the view's own scrolling code with the scroll bar counting rows of
+    // the window, then gives the bar back the table's ranks.
+    void inWindowTerms(const std::function<void()> &work);
+    void applyTableTerms();
+    // The table changed under its index: back to the window's bar, count again.
+    void recount();
+    // Shows the rows from that rank on (the user moved the bar).
+    void showRank(int64_t rank);
+    void showPosition();
+    void widenToScreen();
+
     TableRowModel *m_model;
+    QLabel *m_position = nullptr;
+    QTimer m_indexer;
     bool m_sliding = false;
     bool m_slideRequested = false;
+    bool m_tableMode = false; // the bar counts the table's ranks
+    bool m_inWindowTerms = false;
+    bool m_syncing = false; // the bar is being set to what the view shows
+    int64_t m_topRank = 0;  // rank of the top row, while the bar counts ranks
+    int m_windowMaximum = 0; // the bar's maximum in the window's terms
+    int m_recounts = 0;
+    bool m_fitting = false;
+    std::vector<bool> m_userSized; // columns the user resized: kept as they are
 };
 
 } // namespace tessaly
