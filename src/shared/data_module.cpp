@@ -249,6 +249,9 @@ Tdm *DataModule()
 
 DataModuleLifetime::DataModuleLifetime()
 {
+    // Made before this object is, the name outlives it: statics end in the
+    // reverse order of their making, and the destructor below still uses it.
+    PendingSelectionName();
     g_dataModule = new Tdm;
 }
 
