@@ -30,8 +30,7 @@ function(tessaly_add_test name)
   if(TESSALY_SANITIZE)
     list(APPEND environment
       "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
