@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tessaly {
 namespace {
@@ -47,8 +48,8 @@ QToolButton *ActionButton(QWidget *parent, QAction *action, const char *name)
 
 } // namespace
 
-TfConnectPanel::TfConnectPanel(QWidget *parent, QAction *connectAction, QAction *cancelAction)
-    : QFrame(parent), m_connect(connectAction)
+TfConnectPanel::TfConnectPanel(QWidget *parent, QAction *connectAction, QAction *cancelAction, Guard guard)
+    : QFrame(parent), m_connect(connectAction), m_guard(std::move(guard))
 {
     setObjectName(QStringLiteral("pConnect"));
     setFrameShape(QFrame::StyledPanel);
@@ -115,12 +116,12 @@ TfConnectPanel::TfConnectPanel(QWidget *parent, QAction *connectAction, QAction 
     body->addLayout(buttons);
     layout->addLayout(body);
 
-    connect(m_database, &QLineEdit::textChanged, this, &TfConnectPanel::updateConnectEnabled);
-    connect(m_driver, &QLineEdit::textChanged, this, &TfConnectPanel::updateConnectEnabled);
-    connect(m_database, &QLineEdit::returnPressed, this, [this] { m_driver->setFocus(); });
-    connect(m_history, &QMenu::aboutToShow, this, &TfConnectPanel::fillHistory);
-    connect(browseDatabase, &QToolButton::clicked, this, &TfConnectPanel::browseDatabase);
-    connect(browseDriver, &QToolButton::clicked, this, &TfConnectPanel::browseDriver);
+    connectGuarded(m_database, &QLineEdit::textChanged, [this] { updateConnectEnabled(); });
+    connectGuarded(m_driver, &QLineEdit::textChanged, [this] { updateConnectEnabled(); });
+    connectGuarded(m_database, &QLineEdit::returnPressed, [this] { m_driver->setFocus(); });
+    connectGuarded(m_history, &QMenu::aboutToShow, [this] { fillHistory(); });
+    connectGuarded(browseDatabase, &QToolButton::clicked, [this] { this->browseDatabase(); });
+    connectGuarded(browseDriver, &QToolButton::clicked, [this] { this->browseDriver(); });
     for (QWidget *field : {static_cast<QWidget *>(m_database), static_cast<QWidget *>(m_driver),
                            static_cast<QWidget *>(m_collation), static_cast<QWidget *>(m_create)})
         field->installEventFilter(this);
@@ -192,7 +193,7 @@ void TfConnectPanel::fillHistory()
     for (const QString &path : paths) {
         QAction *entry = m_history->addAction(path);
         entry->setToolTip(path);
-        connect(entry, &QAction::triggered, this, [this, path] { setDatabase(path); });
+        connectGuarded(entry, &QAction::triggered, [this, path] { setDatabase(path); });
     }
 }
 

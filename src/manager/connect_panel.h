@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -19,7 +20,10 @@ class TfConnectPanel final : public QFrame {
     Q_OBJECT
 
 public:
-    TfConnectPanel(QWidget *parent, QAction *connectAction, QAction *cancelAction);
+    // Runs one of the panel's handlers; the window passes its error guard.
+    using Guard = std::function<void(const std::function<void()> &)>;
+
+    TfConnectPanel(QWidget *parent, QAction *connectAction, QAction *cancelAction, Guard guard);
 
     QString database() const;
     void setDatabase(const QString &path);
@@ -44,11 +48,18 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // Connects a signal to a handler that runs under the guard.
+    template <class Sender, class Signal, class Handler>
+    void connectGuarded(Sender *sender, Signal signal, Handler handler)
+    {
+        connect(sender, signal, this, [this, handler] { m_guard(handler); });
+    }
     void fillHistory();
     void browseDatabase();
     void browseDriver();
 
     QAction *m_connect;
+    Guard m_guard;
     QLineEdit *m_database;
     QLineEdit *m_driver;
     QComboBox *m_collation;

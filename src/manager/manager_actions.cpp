@@ -140,8 +140,8 @@ void ApplyActionStates(const ManagerActions &actions, const SelectionState &stat
         {actions.actBlob, blob},
         {actions.actEditRec, editRec},
         {actions.actDeleteRec, editRec || blob},
-        {actions.actGetInsertSQL, tableRows && !state.datasetEmpty},
-        {actions.actEmptyTable, tableRows && !state.datasetEmpty},
+        {actions.actGetInsertSQL, newRec && !state.datasetEmpty},
+        {actions.actEmptyTable, newRec && !state.datasetEmpty},
     };
     // Each action is set once, to where it ends: switching one off and on
     // again would update every button and menu entry that shows it twice.

@@ -104,31 +104,36 @@ void TfSQL3Window::connectActions()
         {a.actExportDBSchema, &TfSQL3Window::onExportDBSchema},
         {a.actMenu, &TfSQL3Window::onMenu},
     };
-    for (const auto &[action, handler] : handlers)
-        connect(action, &QAction::triggered, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    for (const auto &[action, handler] : handlers) {
+        const std::function<void()> run = std::bind(handler, this);
+        connect(action, &QAction::triggered, this, [this, run] { guarded(run); });
+    }
     const std::pair<QAction *, const char *> modify[] = {
         {a.actModifyView, "DROP VIEW "}, {a.actModifyTrigger, "DROP TRIGGER "}, {a.actModifyIndex, "DROP INDEX "}};
     for (const auto &[action, drop] : modify) {
         const QString text = QString::fromLatin1(drop);
-        connect(action, &QAction::triggered, this, [this, text] { guarded([&] { onModifyObject(text); }); });
+        connect(action, &QAction::triggered, this, [this, text] { guarded([this, text] { onModifyObject(text); }); });
     }
     for (QAction *trigger : a.newTrigger) {
         connect(trigger, &QAction::triggered, this,
-                [this, trigger] { guarded([&] { onNewTrigger(ActionTag(trigger)); }); });
+                [this, trigger] { guarded([this, trigger] { onNewTrigger(ActionTag(trigger)); }); });
     }
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this] { guarded([&] { showSelected(); }); });
-    connect(m_tree, &SchemaTree::enterPressed, this, [this] { guarded([&] { showSelected(); }); });
-    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &TfSQL3Window::treeContextMenu);
-    connect(m_grid, &DataGrid::enterPressed, this, [this] { guarded([&] { gridEnterPressed(); }); });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { guarded([&] { gridDoubleClicked(); }); });
-    connect(m_grid, &DataGrid::columnEntered, this, [this] { guarded([&] { updateActions(); }); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this] { guarded([this] { showSelected(); }); });
+    connect(m_tree, &SchemaTree::enterPressed, this, [this] { guarded([this] { showSelected(); }); });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { guarded([this, at] { treeContextMenu(at); }); });
+    connect(m_grid, &DataGrid::enterPressed, this, [this] { guarded([this] { gridEnterPressed(); }); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { gridDoubleClicked(); }); });
+    connect(m_grid, &DataGrid::columnEntered, this, [this] { guarded([this] { updateActions(); }); });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(at)); });
-    connect(m_memo, &QsciScintilla::SCN_DOUBLECLICK, this, [this] { guarded([&] { memoDoubleClicked(); }); });
-    connect(m_panel, &TfConnectPanel::focusEntered, this,
-            [this] { PostSuiteMessage(host(), suite::launcher::kToolActivated, toolCode()); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        guarded([this, at] { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    });
+    connect(m_memo, &QsciScintilla::SCN_DOUBLECLICK, this, [this] { guarded([this] { memoDoubleClicked(); }); });
+    connect(m_panel, &TfConnectPanel::focusEntered, this, [this] {
+        guarded([this] { PostSuiteMessage(host(), suite::launcher::kToolActivated, toolCode()); });
+    });
 }
 
 void TfSQL3Window::logError(const QString &message)
@@ -210,21 +215,33 @@ void TfSQL3Window::freeGridDataset()
     TdmCore::FreeDataset(m_dataset);
 }
 
+// The navigator's refresh: back to the row the grid shows. A failed reload
+// is reported by RefreshTable and leaves the grid empty.
+void TfSQL3Window::refreshGrid()
+{
+    Tdm *dm = DataModule();
+    if (!dm || !m_dataset || !m_dataset->isOpen() || m_grid->rows()->rowCount() == 0)
+        return;
+    const int64_t rowid = m_grid->currentRowId();
+    dm->RefreshTable(m_dataset.get(), 1, rowid >= 0 ? std::optional(rowid) : std::nullopt);
+    m_grid->setDataset(m_dataset.get());
+    if (rowid >= 0 && m_dataset->isOpen())
+        m_grid->showRow(rowid);
+    updateActions();
+}
+
 void TfSQL3Window::buildTree()
 {
     m_panel->hide();
     EnableActions(m_actions->all, m_conn->connected());
     Tdm *dm = DataModule();
-    if (dm)
-        dm->clearTableNames();
-    if (!m_conn->connected() || !dm) {
-        m_tree->clearToRoots();
-        return;
-    }
     QStringList tables;
-    m_tree->build(*dm, m_conn.get(), &tables);
-    for (const QString &name : std::as_const(tables))
-        dm->addTableName(name);
+    if (m_conn->connected() && dm)
+        m_tree->build(*dm, m_conn.get(), &tables);
+    else
+        m_tree->clearToRoots();
+    if (dm)
+        dm->setTableNames(tables);
 }
 
 void TfSQL3Window::showSelected()
@@ -357,9 +374,17 @@ int TfSQL3Window::nameQuery(int operation, TTableParams *params) const
 
 intptr_t TfSQL3Window::suiteMessage(int operation, intptr_t argument)
 {
+    // What escapes an operation goes to this plug-in's log, not the sender's.
+    intptr_t answer = 0;
+    guarded([this, operation, argument, &answer] { answer = answerSuiteMessage(operation, argument); });
+    return answer;
+}
+
+intptr_t TfSQL3Window::answerSuiteMessage(int operation, intptr_t argument)
+{
     switch (operation) {
     case suite::manager::kSchemaChanged:
-        guarded([&] { refreshTree(int(argument)); });
+        refreshTree(int(argument));
         return 0;
     case suite::manager::kCompleteColumns:
     case suite::manager::kCompleteNames:

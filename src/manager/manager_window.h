@@ -69,14 +69,18 @@ private:
     void showSelected();
     void refreshTree(int kind);
     void freeGridDataset();
+    void refreshGrid();
     void memoDoubleClicked();
     void gridDoubleClicked();
     void gridEnterPressed();
     void treeContextMenu(const QPoint &position);
     int nameQuery(int operation, TTableParams *params) const;
+    intptr_t answerSuiteMessage(int operation, intptr_t argument);
+    int32_t runImportCommand(uint32_t command, const char *text);
 
     // Action handlers (manager_window_actions.cpp).
     void onConnect();
+    void showConnected(SqliteConnection &opened, const QString &collation);
     void onCancelConnect();
     void onLogin();
     void onRefresh();

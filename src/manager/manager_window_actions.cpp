@@ -63,50 +63,59 @@ QString TfSQL3Window::selectedName() const
 
 void TfSQL3Window::onConnect()
 {
-    m_memo->clear();
-    m_statusCollate->setText(QStringLiteral("  collate:"));
-    m_statusDriver->setText(QStringLiteral("  driver version:"));
-    m_statusFile->setText(QStringLiteral("  not open"));
-    // The grid's rows go before the connection they were read from.
-    freeGridDataset();
-    m_memoHint.clear();
-    m_gridHint.clear();
-    if (m_conn->connected())
-        m_conn->close();
-    m_conn->setDatabase(m_panel->database());
-    m_conn->setDriver(m_panel->driver());
-    m_conn->setMustExist(!m_panel->createFlag());
-    setWindowTitle(QStringLiteral("SQLite3: Not connected."));
+    // The new file opens beside the old one: a connect that fails leaves the
+    // open database, its tree and its grid as they were.
+    SqliteConnection opened;
+    opened.setOwner(HandleOf(this));
+    opened.setBusyTimeout(m_conn->busyTimeout());
+    opened.setDatabase(m_panel->database());
+    opened.setDriver(m_panel->driver());
+    opened.setMustExist(!m_panel->createFlag());
     Tdm *dm = DataModule();
     const QString collation = m_panel->collation();
-    if (dm && dm->OpenDatabase(m_conn.get(), collation)) {
-        setWindowTitle(QStringLiteral("SQLite3: ") + QFileInfo(m_conn->database()).fileName());
-        {
-            const auto settings = OpenSettings();
-            settings->setValue(QStringLiteral("DATABASE/DB"), m_panel->database());
-            settings->setValue(QStringLiteral("DATABASE/DRIVER"), m_panel->driver());
-            settings->setValue(QStringLiteral("DATABASE/COLLATE"), collation);
-        }
-        buildTree();
-        {
-            const auto settings = OpenSettings();
-            recent_files::Add(*settings, m_conn->database(), QDateTime::currentDateTime());
-        }
-        m_statusCollate->setText(QStringLiteral("  collate: ") + collation);
-        m_statusDriver->setText(QStringLiteral("  driver version: ") + m_conn->version());
-        m_statusFile->setText(QStringLiteral("  database file: ") + m_conn->database());
-        QTreeWidgetItem *tables = m_tree->root(SchemaTree::kTables);
-        if (tables->childCount() > 0) {
-            tables->setExpanded(true);
-            m_tree->selectNode(tables->child(0));
-            showSelected();
-        }
-    } else {
+    if (dm && dm->OpenDatabase(&opened, collation)) {
+        showConnected(opened, collation);
+    } else if (!m_conn->connected()) {
+        m_memo->clear();
+        m_statusCollate->setText(QStringLiteral("  collate:"));
+        m_statusDriver->setText(QStringLiteral("  driver version:"));
+        m_statusFile->setText(QStringLiteral("  not open"));
         m_tree->clearToRoots();
     }
     updateActions();
     PostSuiteMessage(host(), suite::launcher::kWindowRetitled, HandleOf(this));
     PostSuiteMessage(host(), suite::launcher::kInspectorShow, HandleOf(this));
+}
+
+void TfSQL3Window::showConnected(SqliteConnection &opened, const QString &collation)
+{
+    m_memo->clear();
+    // The grid's rows go before the connection they were read from.
+    freeGridDataset();
+    m_memoHint.clear();
+    m_gridHint.clear();
+    m_conn->adopt(opened);
+    setWindowTitle(QStringLiteral("SQLite3: ") + QFileInfo(m_conn->database()).fileName());
+    {
+        const auto settings = OpenSettings();
+        settings->setValue(QStringLiteral("DATABASE/DB"), m_panel->database());
+        settings->setValue(QStringLiteral("DATABASE/DRIVER"), m_panel->driver());
+        settings->setValue(QStringLiteral("DATABASE/COLLATE"), collation);
+    }
+    buildTree();
+    {
+        const auto settings = OpenSettings();
+        recent_files::Add(*settings, m_conn->database(), QDateTime::currentDateTime());
+    }
+    m_statusCollate->setText(QStringLiteral("  collate: ") + collation);
+    m_statusDriver->setText(QStringLiteral("  driver version: ") + m_conn->version());
+    m_statusFile->setText(QStringLiteral("  database file: ") + m_conn->database());
+    QTreeWidgetItem *tables = m_tree->root(SchemaTree::kTables);
+    if (tables->childCount() > 0) {
+        tables->setExpanded(true);
+        m_tree->selectNode(tables->child(0));
+        showSelected();
+    }
 }
 
 void TfSQL3Window::onCancelConnect()

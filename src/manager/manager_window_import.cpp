@@ -13,13 +13,17 @@
 namespace tessaly {
 namespace {
 
-// The launcher's import list: captions, each ended by CR LF.
+// The launcher's import list: captions, each ended by CR LF. An empty
+// caption keeps its line, so every later entry keeps its item's position.
 QStringList AskImportItems(Handle host)
 {
     std::array<char, suite::kImportListSize> buffer{};
     SendSuiteMessage(host, suite::launcher::kImportItems, reinterpret_cast<intptr_t>(buffer.data()));
     buffer.back() = 0;
-    return QString::fromUtf8(buffer.data()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(buffer.data()).split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast(); // what follows the last line end
+    return lines;
 }
 
 // What an import plug-in calls back: context is the manager window.
@@ -40,7 +44,7 @@ void TfSQL3Window::buildImportEntries()
         for (QMenu *menu : {m_importMenu, m_importButtonMenu}) {
             QAction *entry = menu->addAction(QStringLiteral("Import table from ") + m_importItems[i]);
             SetActionTag(entry, i);
-            connect(entry, &QAction::triggered, this, [this, i] { guarded([&] { onImportEntry(i); }); });
+            connect(entry, &QAction::triggered, this, [this, i] { guarded([this, i] { onImportEntry(i); }); });
         }
     }
 }
@@ -59,6 +63,14 @@ void TfSQL3Window::onImportEntry(int index)
 }
 
 int32_t TfSQL3Window::importCommand(uint32_t command, const char *text)
+{
+    // Called from the plug-in's code: nothing may escape into it.
+    int32_t answer = 0;
+    guarded([this, command, text, &answer] { answer = runImportCommand(command, text); });
+    return answer;
+}
+
+int32_t TfSQL3Window::runImportCommand(uint32_t command, const char *text)
 {
     switch (command) {
     case suite::import_command::kRunSql:

@@ -90,44 +90,31 @@ void TfSQL3Window::buildLayout()
 
     m_grid = new DataGrid(this);
     m_navigator = NewToolBar(this, "navigator");
+    // Each step is a plain function of the grid.
     const struct {
         const char *name;
         const char *hint;
         QStyle::StandardPixmap icon;
-        void (DataGrid::*move)();
+        void (*move)(DataGrid &);
     } steps[] = {
-        {"navFirst", "First record", QStyle::SP_MediaSkipBackward, &DataGrid::first},
-        {"navPrior", "Prior record", QStyle::SP_MediaSeekBackward, &DataGrid::prior},
-        {"navNext", "Next record", QStyle::SP_MediaSeekForward, &DataGrid::next},
-        {"navLast", "Last record", QStyle::SP_MediaSkipForward, &DataGrid::last},
+        {"navFirst", "First record", QStyle::SP_MediaSkipBackward, [](DataGrid &grid) { grid.first(); }},
+        {"navPrior", "Prior record", QStyle::SP_MediaSeekBackward, [](DataGrid &grid) { grid.prior(); }},
+        {"navNext", "Next record", QStyle::SP_MediaSeekForward, [](DataGrid &grid) { grid.next(); }},
+        {"navLast", "Last record", QStyle::SP_MediaSkipForward, [](DataGrid &grid) { grid.last(); }},
     };
     for (const auto &step : steps) {
         QAction *action = m_navigator->addAction(style()->standardIcon(step.icon), QString::fromLatin1(step.hint));
         action->setObjectName(QString::fromLatin1(step.name));
         connect(action, &QAction::triggered, this, [this, move = step.move] {
-            guarded([&] {
-                (m_grid->*move)();
+            guarded([this, move] {
+                move(*m_grid);
                 updateActions();
             });
         });
     }
     QAction *refresh = m_navigator->addAction(ActionIcon(QStringLiteral("refresh")), QStringLiteral("Refresh data"));
     refresh->setObjectName(QStringLiteral("navRefresh"));
-    connect(refresh, &QAction::triggered, this, [this] {
-        guarded([&] {
-            if (!m_dataset || !m_dataset->isOpen() || m_dataset->isEmpty())
-                return;
-            const int64_t rowid = m_grid->currentRowId();
-            if (rowid >= 0)
-                m_dataset->locate(rowid);
-            Tdm *dm = DataModule();
-            dm->RefreshTable(m_dataset.get(), 1);
-            m_grid->setDataset(m_dataset.get());
-            if (rowid >= 0)
-                m_grid->showRow(rowid);
-            updateActions();
-        });
-    });
+    connect(refresh, &QAction::triggered, this, [this] { guarded([this] { refreshGrid(); }); });
     m_navigator->addWidget(m_grid->positionLabel());
     m_tableBar = NewToolBar(this, "tbTable");
 
@@ -158,7 +145,8 @@ void TfSQL3Window::buildLayout()
     m_statusDriver = StatusPanel(statusBar(), "stDriver", QStringLiteral("  driver version"), 188);
     m_statusFile = StatusPanel(statusBar(), "stFile", QStringLiteral("  not open"), 50, true);
 
-    m_panel = new TfConnectPanel(this, m_actions->actConnect, m_actions->actCancelConnect);
+    m_panel = new TfConnectPanel(this, m_actions->actConnect, m_actions->actCancelConnect,
+                                 [this](const std::function<void()> &handler) { guarded(handler); });
 }
 
 void TfSQL3Window::buildMenus()
@@ -228,7 +216,7 @@ void TfSQL3Window::buildMenus()
 
     m_importButtonMenu = NewMenu(this, "mImportButton");
     for (QMenu *menu : {m_mainMenu, m_sqlMenu, m_gridMenu, exports, gridExports, commands, records, triggers})
-        connect(menu, &QMenu::aboutToShow, this, [this] { guarded([&] { updateActions(); }); });
+        connect(menu, &QMenu::aboutToShow, this, [this] { guarded([this] { updateActions(); }); });
 }
 
 void TfSQL3Window::buildToolbars()
@@ -259,7 +247,7 @@ void TfSQL3Window::buildToolbars()
 
     QMenu *exportMenu = NewMenu(this, "mExport");
     exportMenu->addActions({a.actExportData, a.actExportDataXML, a.actExportDataCSV});
-    connect(exportMenu, &QMenu::aboutToShow, this, [this] { guarded([&] { updateActions(); }); });
+    connect(exportMenu, &QMenu::aboutToShow, this, [this] { guarded([this] { updateActions(); }); });
     MenuButton(m_tableBar, "bExport", QStringLiteral("Export"), exportMenu);
     m_tableBar->addAction(a.actGetInsertSQL);
     m_tableBar->addSeparator();

@@ -119,14 +119,39 @@ QsciLexerSQL *Tdm::SQLSyntax()
     return m_sqlSyntax;
 }
 
+void Tdm::setTableNames(const QStringList &names)
+{
+    m_tableNames = names;
+    applyTableNames();
+}
+
 void Tdm::addTableName(const QString &name)
 {
     m_tableNames << name;
+    applyTableNames();
 }
 
 void Tdm::clearTableNames()
 {
     m_tableNames.clear();
+    applyTableNames();
+}
+
+// An editor reads the keyword lists once, when it gets the lexer; later
+// lists are handed to each editor and its text is styled again.
+void Tdm::applyTableNames()
+{
+    if (!m_sqlSyntax)
+        return;
+    const QByteArray names(m_sqlSyntax->keywords(6));
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        auto *editor = qobject_cast<QsciScintilla *>(widget);
+        if (!editor || editor->lexer() != m_sqlSyntax)
+            continue;
+        editor->SendScintilla(QsciScintillaBase::SCI_SETKEYWORDS, 5UL, names.constData());
+        editor->recolor();
+    }
 }
 
 QList<QAction *> Tdm::CommonActions()
@@ -225,6 +250,9 @@ Tdm *DataModule()
 
 DataModuleLifetime::DataModuleLifetime()
 {
+    // Made before this object is, the name outlives it: statics end in the
+    // reverse order of their making, and the destructor below still uses it.
+    PendingSelectionName();
     g_dataModule = new Tdm;
 }
 

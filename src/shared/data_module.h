@@ -24,8 +24,10 @@ public:
     ~Tdm() override;
 
     // The highlighter of every SQL editor; table names show in its second
-    // keyword set.
+    // keyword set. A change of the names reaches every editor that uses it,
+    // also those that got it before.
     QsciLexerSQL *SQLSyntax();
+    void setTableNames(const QStringList &names);
     void addTableName(const QString &name);
     void clearTableNames();
     QString tableNames() const { return m_tableNames.join(u' '); }
@@ -51,6 +53,8 @@ protected:
     intptr_t sendToWindow(intptr_t window, int operation, intptr_t argument) override;
 
 private:
+    void applyTableNames();
+
     QsciLexerSQL *m_sqlSyntax = nullptr;
     QStringList m_tableNames;
     QAction *m_actLoadSQL = nullptr;

@@ -5,10 +5,12 @@
 #include "sql_text.h"
 #include "window_utils.h"
 #include "platform/settings_file.h"
+#include "sqlite/sqlite_connection.h"
 #include "test_support.h"
 
 #include "qsci.h"
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QThread>
 #include <QToolButton>
@@ -17,6 +19,8 @@
 #include <QSettings>
 #include <QFileInfo>
 #include <QStatusBar>
+#include <functional>
+#include <stdexcept>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -73,6 +77,63 @@ TEST_F(ManagerWindowTest, missing_database_without_create_flag_stays_in_the_conn
     ASSERT_FALSE(ScriptedPrompts().records().empty());
     EXPECT_EQ(ScriptedPrompts().records().back().instruction, QStringLiteral("Error during open database:"));
     EXPECT_FALSE(enabled("actRefresh"));
+}
+
+TEST_F(ManagerWindowTest, a_failed_connect_keeps_the_open_database_with_its_tree_and_grid)
+{
+    const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);
+    QFile notes(folder->filePath(QStringLiteral("notes.db3")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray("These are notes, not a database. ").repeated(40));
+    notes.close();
+    connectTo(path);
+    click({QStringLiteral("Tables"), QStringLiteral("items")});
+    for (const QString &target : {folder->filePath(QStringLiteral("shoop.db3")), notes.fileName()}) {
+        ScriptedPrompts().clear();
+        run("actLogin");
+        connectTo(target);
+        ASSERT_EQ(ScriptedPrompts().records().size(), 1u) << target.toStdString();
+        EXPECT_EQ(ScriptedPrompts().records().back().instruction, QStringLiteral("Error during open database:"));
+        EXPECT_TRUE(window->connection()->connected());
+        EXPECT_EQ(window->connection()->database(), path);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("SQLite3: shop.db3"));
+        EXPECT_EQ(tree()->childTexts(SchemaTree::kTables), (QStringList{QStringLiteral("empty_one"), QStringLiteral("items")}));
+        EXPECT_EQ(selectedText(), QStringLiteral("items"));
+        EXPECT_TRUE(memo().startsWith(QStringLiteral("CREATE TABLE items")));
+        EXPECT_EQ(grid()->model()->rowCount(), 3);
+        EXPECT_EQ(OpenSettings()->value(QStringLiteral("DATABASE/DB")).toString(), path);
+        EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("pConnect"))->isVisible());
+        run("actCancelConnect");
+        EXPECT_TRUE(enabled("actSelectMaster"));
+    }
+    run("navLast");
+    EXPECT_EQ(grid()->currentRowId(), 3);
+    EXPECT_FALSE(QFile::exists(folder->filePath(QStringLiteral("shoop.db3"))));
+}
+
+TEST_F(ManagerWindowTest, editors_opened_before_a_table_was_made_highlight_its_name)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    run("actGoSQL");
+    QPointer<TfSQL3Window2> early = lastSqlWindow();
+    early->editor()->setText(QStringLiteral("select * from items, later_one"));
+    run("actGoSQL");
+    lastSqlWindow()->editor()->setText(QStringLiteral("CREATE TABLE later_one (x)"));
+    executeLastSqlWindow();
+    click({QStringLiteral("Tables"), QStringLiteral("later_one")});
+    auto *memoEditor = window->findChild<QsciScintilla *>(QStringLiteral("memo"));
+    const auto styleOf = [](QsciScintilla *editor, const QString &word) {
+        editor->recolor();
+        const qsizetype at = editor->text().indexOf(word);
+        return at < 0 ? -1 : int(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
+    };
+    ASSERT_TRUE(early);
+    EXPECT_EQ(styleOf(early->editor(), QStringLiteral("later_one")), int(QsciLexerSQL::KeywordSet6));
+    EXPECT_EQ(styleOf(early->editor(), QStringLiteral("items")), int(QsciLexerSQL::KeywordSet6));
+    EXPECT_EQ(styleOf(memoEditor, QStringLiteral("later_one")), int(QsciLexerSQL::KeywordSet6));
+    // A database without those tables takes the names away again.
+    connectTo(makeDatabase(QStringLiteral("other.db3"), QStringLiteral("CREATE TABLE other (y);")));
+    EXPECT_NE(styleOf(early->editor(), QStringLiteral("later_one")), int(QsciLexerSQL::KeywordSet6));
 }
 
 TEST_F(ManagerWindowTest, connect_selects_the_first_table_and_shows_its_sql_and_rows)
@@ -394,7 +455,7 @@ TEST_F(ManagerWindowTest, odd_schemas_are_all_shown_and_read_only_grids_keep_rec
     EXPECT_TRUE(memo().startsWith(QStringLiteral(";")));
     click({QStringLiteral("Tables"), QStringLiteral("kv")});
     EXPECT_EQ(grid()->model()->rowCount(), 1);
-    for (const char *name : {"actNewRec", "actEditRec", "actDeleteRec", "actBlob"})
+    for (const char *name : {"actNewRec", "actEditRec", "actDeleteRec", "actBlob", "actGetInsertSQL", "actEmptyTable"})
         EXPECT_FALSE(enabled(name)) << name;
     click({QStringLiteral("Tables"), QStringLiteral("quote'd")});
     EXPECT_TRUE(enabled("actNewRec"));
@@ -654,19 +715,65 @@ TEST_F(ManagerWindowTest, cancel_hides_the_panel_and_login_brings_it_back_with_a
     EXPECT_TRUE(enabled("actGoSQL"));
 }
 
-TEST_F(ManagerWindowTest, an_error_escaping_a_handler_is_logged_not_shown)
+TEST_F(ManagerWindowTest, refreshing_the_rows_of_a_dropped_table_reports_it_and_marks_the_connection)
 {
     const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);
     connectTo(path);
     click({QStringLiteral("Tables"), QStringLiteral("items")});
-    makeDatabase(QStringLiteral("shop.db3"), QStringLiteral("DROP VIEW cheap; DROP TABLE items;"));
-    const size_t prompts = ScriptedPrompts().records().size();
+    grid()->setCurrentIndex(grid()->model()->index(1, 1));
     run("navRefresh");
+    EXPECT_EQ(grid()->currentRowId(), 2) << "back to the row shown";
+    makeDatabase(QStringLiteral("shop.db3"), QStringLiteral("DROP VIEW cheap; DROP TABLE items;"));
+    ScriptedPrompts().clear();
+    run("navRefresh");
+    ASSERT_EQ(ScriptedPrompts().records().size(), 1u);
+    const PromptRecord &shown = ScriptedPrompts().records().back();
+    EXPECT_EQ(shown.kind, QStringLiteral("error"));
+    EXPECT_TRUE(shown.instruction.endsWith(QStringLiteral(" \"items\" error:"))) << shown.instruction.toStdString();
+    EXPECT_TRUE(shown.content.contains(QStringLiteral("items"))) << shown.content.toStdString();
+    EXPECT_EQ(window->connection()->failedMark(), 1);
+    EXPECT_EQ(grid()->model()->rowCount(), 0);
     const auto settings = OpenSettings();
-    const QString logged = settings->value(QStringLiteral("LAST_ERROR/MSG")).toString();
-    EXPECT_TRUE(logged.contains(QStringLiteral(": "))) << logged.toStdString();
-    EXPECT_TRUE(logged.contains(QStringLiteral("items"))) << logged.toStdString();
-    EXPECT_EQ(ScriptedPrompts().records().size(), prompts);
+    EXPECT_FALSE(settings->contains(QStringLiteral("LAST_ERROR/MSG")))
+        << settings->value(QStringLiteral("LAST_ERROR/MSG")).toString().toStdString();
+}
+
+// Refuses every dialog by throwing, as a broken dialog would.
+class ThrowingPrompts final : public PromptService {
+public:
+    ThrowingPrompts() { InstallPromptService(this); }
+    ~ThrowingPrompts() override { InstallPromptService(&ScriptedPrompts()); }
+    void error(const QString &, const QString &, const QString &) override { refuse(); }
+    void warning(const QString &, const QString &, const QString &) override { refuse(); }
+    void info(const QString &, const QString &, const QString &) override { refuse(); }
+    bool confirm(const QString &, const QString &) override { refuse(); }
+    QString openFileName(const QString &, const QString &, const QString &) override { refuse(); }
+    QString saveFileName(const QString &, const QString &, const QString &) override { refuse(); }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { refuse(); }
+    std::optional<QFont> chooseFont(const QFont &) override { refuse(); }
+    std::optional<QColor> chooseColor(const QColor &) override { refuse(); }
+    bool openDocument(const QString &) override { refuse(); }
+
+private:
+    [[noreturn]] static void refuse() { throw std::runtime_error("no dialog today"); }
+};
+
+TEST_F(ManagerWindowTest, errors_escaping_any_handler_go_to_the_manager_s_log)
+{
+    host.importCaptions = {QStringLiteral("MS SQL")};
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    run("actLogin");
+    ThrowingPrompts throwing;
+    const std::vector<std::pair<const char *, std::function<void()>>> handlers = {
+        {"connect panel", [this] { window->findChild<QToolButton *>(QStringLiteral("bBrowseDatabase"))->click(); }},
+        {"import callback", [this] { EXPECT_EQ(window->importCommand(0, "broken sql"), 0); }},
+    };
+    for (const auto &[where, handler] : handlers) {
+        OpenSettings()->remove(QStringLiteral("LAST_ERROR"));
+        EXPECT_NO_THROW(handler()) << where;
+        const QString logged = OpenSettings()->value(QStringLiteral("LAST_ERROR/MSG")).toString();
+        EXPECT_TRUE(logged.endsWith(QStringLiteral(": no dialog today"))) << where << ": " << logged.toStdString();
+    }
 }
 
 // A window that answers busy while it "rebuilds a table".
@@ -709,6 +816,21 @@ TEST_F(ManagerWindowTest, import_entries_and_callback_run_sql_and_select_the_new
     ProcessEvents();
     EXPECT_EQ(selectedText(), QStringLiteral("Imported"));
     EXPECT_EQ(window->gridHint(), QStringLiteral("Imported"));
+}
+
+TEST_F(ManagerWindowTest, an_empty_import_caption_keeps_the_positions_of_the_later_entries)
+{
+    host.importCaptions = {QStringLiteral("MS SQL"), QString(), QStringLiteral("ADO")};
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    EXPECT_EQ(window->importItems(), host.importCaptions);
+    for (const char *name : {"mImport", "mImportButton"}) {
+        const QList<QAction *> entries = window->findChild<QMenu *>(QString::fromLatin1(name))->actions();
+        ASSERT_EQ(entries.size(), 3) << name;
+        EXPECT_EQ(entries.at(2)->text(), QStringLiteral("Import table from ADO")) << name;
+        host.received.clear();
+        entries.at(2)->trigger();
+        EXPECT_EQ(host.received, (std::vector<std::pair<int, intptr_t>>{{suite::launcher::kImportModule, 2}})) << name;
+    }
 }
 
 TEST_F(ManagerWindowTest, no_import_plug_ins_disable_the_import_menu_and_button)

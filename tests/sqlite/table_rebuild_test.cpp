@@ -168,3 +168,60 @@ TEST_F(DmRebuildTest, progress_reaches_the_row_count)
 }
 
 } // namespace
+
+// Another connection on the same file, holding it in one of SQLite's lock states.
+class RebuildLockedTest : public DmRebuildTest {
+protected:
+    void SetUp() override
+    {
+        DmRebuildTest::SetUp();
+        other.setDriver(EngineLibrary());
+        other.setDatabase(path(QStringLiteral("test.db")));
+        other.open();
+        exec(QStringLiteral("pragma foreign_keys = on"));
+        cacheSize = scalar(QStringLiteral("pragma cache_size"));
+    }
+    void TearDown() override
+    {
+        other.close();
+        DmRebuildTest::TearDown();
+    }
+    void expectSettingsRestored()
+    {
+        EXPECT_EQ(scalar(QStringLiteral("pragma foreign_keys")), 1);
+        EXPECT_EQ(scalar(QStringLiteral("pragma legacy_alter_table")), 0);
+        EXPECT_EQ(scalar(QStringLiteral("pragma cache_size")), cacheSize);
+        EXPECT_FALSE(conn.inTransaction());
+    }
+
+    SqliteConnection other;
+    int64_t cacheSize = 0;
+    const QStringList map{QStringLiteral("id=id"), QStringLiteral("a=a"), QStringLiteral("b=b"), QStringLiteral("c=c")};
+};
+
+TEST_F(RebuildLockedTest, a_begin_refused_by_a_writer_restores_the_connection_settings)
+{
+    other.execute(QStringLiteral("begin immediate"));
+    const QString before = original();
+    EXPECT_FALSE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, a, b, c)"), kDeps, map));
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("Modify table error:|"))) << errors()[0].toStdString();
+    expectSettingsRestored();
+    other.execute(QStringLiteral("rollback"));
+    EXPECT_EQ(original(), before);
+}
+
+TEST_F(RebuildLockedTest, a_commit_refused_by_a_reader_is_a_failure_and_rolls_back)
+{
+    SqliteStatement reading = other.prepare(QStringLiteral("select id from t"));
+    other.execute(QStringLiteral("begin"));
+    ASSERT_TRUE(reading.step()); // holds the shared lock until the statement ends
+    const QString before = original();
+    EXPECT_FALSE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, a, b, c, d default 1)"), kDeps, map));
+    ASSERT_FALSE(errors().isEmpty());
+    EXPECT_TRUE(errors().last().startsWith(QStringLiteral("Modify table error:|"))) << errors().last().toStdString();
+    expectSettingsRestored();
+    reading = SqliteStatement();
+    other.execute(QStringLiteral("rollback"));
+    EXPECT_EQ(original(), before);
+}

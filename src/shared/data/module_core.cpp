@@ -223,18 +223,23 @@ QString TdmCore::ObjectSQL(SqliteConnection *conn, const QString &name)
     return lookUpMaster(conn, name, "sql");
 }
 
-int64_t TdmCore::RefreshTable(SqliteTable *dataset, int mode)
+int64_t TdmCore::RefreshTable(SqliteTable *dataset, int mode, std::optional<int64_t> current)
 {
     if (!dataset || !dataset->isOpen())
         return -1;
     int64_t rowid = -1;
     try {
-        rowid = mode == 2 ? LastInsertRowId(dataset) : CurrentRowId(dataset);
+        if (mode == 2)
+            rowid = LastInsertRowId(dataset);
+        else
+            rowid = mode == 1 && current ? *current : CurrentRowId(dataset);
         dataset->close();
         dataset->open();
         if ((mode == 1 || mode == 2) && !dataset->locate(rowid))
             dataset->last(); // stepping forward without a match ends on the last row
     } catch (const SqliteError &error) {
+        // Half reloaded is not reloaded: no grid reads on from here.
+        dataset->close();
         fail(dataset->connection(), QStringLiteral("Refresh table \"%1\" error:").arg(dataset->tableName()),
              error.message());
     }

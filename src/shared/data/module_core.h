@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace tessaly {
 
@@ -55,7 +56,9 @@ public:
         dataset.reset();
         return nullptr;
     }
-    int64_t RefreshTable(SqliteTable *dataset, int mode);
+    // In mode 1 current, when given, is the row to return to: the one the
+    // caller shows, which the dataset's own cursor may not be on.
+    int64_t RefreshTable(SqliteTable *dataset, int mode, std::optional<int64_t> current = std::nullopt);
     static int64_t CurrentRowId(const SqliteDataset *dataset);
     static bool IsBlobField(const SqliteField &field) { return field.isBlobKind(); }
     bool Confirm(const QString &question);

@@ -21,36 +21,40 @@ public:
         m_legacyAlter = conn.scalar(QStringLiteral("pragma legacy_alter_table"));
         m_cacheSize = conn.scalar(QStringLiteral("pragma cache_size"));
         m_tempStore = conn.scalar(QStringLiteral("pragma temp_store"));
-        // Room for the index sorts and the pages of the copy, so the rebuild
-        // neither spills to temporary files nor syncs the journal midway.
-        conn.execute(QStringLiteral("pragma cache_size = -131072"));
-        conn.execute(QStringLiteral("pragma temp_store = memory"));
-        conn.execute(QStringLiteral("pragma foreign_keys = off"));
-        conn.execute(QStringLiteral("pragma legacy_alter_table = on"));
-        m_nested = conn.inTransaction();
-        conn.execute(m_nested ? QStringLiteral("savepoint tessaly_rebuild") : QStringLiteral("begin immediate"));
+        try {
+            // Room for the index sorts and the pages of the copy, so the
+            // rebuild neither spills to temporary files nor syncs the journal
+            // midway.
+            conn.execute(QStringLiteral("pragma cache_size = -131072"));
+            conn.execute(QStringLiteral("pragma temp_store = memory"));
+            conn.execute(QStringLiteral("pragma foreign_keys = off"));
+            conn.execute(QStringLiteral("pragma legacy_alter_table = on"));
+            m_nested = conn.inTransaction();
+            conn.execute(m_nested ? QStringLiteral("savepoint tessaly_rebuild") : QStringLiteral("begin immediate"));
+        } catch (const SqliteError &) {
+            // A locked database refuses the BEGIN; no destructor runs for a
+            // guard that never finished building.
+            restorePragmas();
+            throw;
+        }
         m_active = true;
     }
     ~RebuildGuard()
     {
         try {
             finish(false);
-            m_conn.execute(QStringLiteral("pragma legacy_alter_table = %1").arg(m_legacyAlter));
-            m_conn.execute(QStringLiteral("pragma foreign_keys = %1").arg(m_foreignKeys));
-            m_conn.execute(QStringLiteral("pragma cache_size = %1").arg(m_cacheSize));
-            m_conn.execute(QStringLiteral("pragma temp_store = %1").arg(m_tempStore));
         } catch (const SqliteError &) {
         }
+        restorePragmas();
     }
     RebuildGuard(const RebuildGuard &) = delete;
     RebuildGuard &operator=(const RebuildGuard &) = delete;
 
+    // A commit that fails (a reader holds the database) throws and leaves the
+    // guard active, so its destructor rolls the rebuild back.
     void finish(bool commit)
     {
-        if (!m_active)
-            return;
-        m_active = false;
-        if (!m_conn.connected())
+        if (!m_active || !m_conn.connected())
             return;
         if (m_nested) {
             if (!commit)
@@ -59,9 +63,21 @@ public:
         } else if (m_conn.inTransaction()) {
             m_conn.execute(commit ? QStringLiteral("commit") : QStringLiteral("rollback"));
         }
+        m_active = false;
     }
 
 private:
+    void restorePragmas() noexcept
+    {
+        try {
+            m_conn.execute(QStringLiteral("pragma legacy_alter_table = %1").arg(m_legacyAlter));
+            m_conn.execute(QStringLiteral("pragma foreign_keys = %1").arg(m_foreignKeys));
+            m_conn.execute(QStringLiteral("pragma cache_size = %1").arg(m_cacheSize));
+            m_conn.execute(QStringLiteral("pragma temp_store = %1").arg(m_tempStore));
+        } catch (const SqliteError &) {
+        }
+    }
+
     SqliteConnection &m_conn;
     int64_t m_foreignKeys = 0;
     int64_t m_legacyAlter = 0;
@@ -126,8 +142,9 @@ bool TdmCore::ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink
         if (!conn || !conn->connected())
             throw SqliteError(QStringLiteral("Database is not open"));
         RebuildGuard guard(*conn);
-        ok = rebuildSteps(conn, log, progress, table, create, deps, nameMap, tmp);
-        guard.finish(ok);
+        const bool done = rebuildSteps(conn, log, progress, table, create, deps, nameMap, tmp);
+        guard.finish(done);
+        ok = done;
     } catch (const SqliteError &error) {
         fail(conn, QStringLiteral("Modify table error:"), error.message());
     }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tessaly {
@@ -110,6 +111,19 @@ void SqliteConnection::close()
     if (m_db)
         m_engine->sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+void SqliteConnection::adopt(SqliteConnection &other)
+{
+    if (&other == this)
+        return;
+    close();
+    m_database = other.m_database;
+    m_driver = other.m_driver;
+    m_mustExist = other.m_mustExist;
+    m_engine = other.m_engine;
+    m_db = std::exchange(other.m_db, nullptr);
+    m_failedMark = 0;
 }
 
 QString SqliteConnection::version() const

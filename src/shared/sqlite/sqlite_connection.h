@@ -45,6 +45,10 @@ public:
     void open();
     // Closes the database; datasets bound to it are closed first.
     void close();
+    // Closes this database and takes over the one opened on other (its file,
+    // engine and handle); other is left closed. A new file thus replaces the
+    // old one only once it has opened.
+    void adopt(SqliteConnection &other);
     bool connected() const { return m_db != nullptr; }
     QString version() const;
     // Defines a collation of that name comparing texts by the user's locale.
