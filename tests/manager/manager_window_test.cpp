@@ -746,7 +746,7 @@ public:
     void error(const QString &, const QString &, const QString &) override { refuse(); }
     void warning(const QString &, const QString &, const QString &) override { refuse(); }
     void info(const QString &, const QString &, const QString &) override { refuse(); }
-    bool confirm(const QString &, const QString &) override { refuse(); }
+    bool confirm(const QString &, const QString &, const QString &) override { refuse(); }
     QString openFileName(const QString &, const QString &, const QString &) override { refuse(); }
     QString saveFileName(const QString &, const QString &, const QString &) override { refuse(); }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override { refuse(); }
