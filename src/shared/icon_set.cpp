@@ -43,15 +43,47 @@ QByteArray SvgText(const QString &name, const QColor &tint)
     return text;
 }
 
-void DrawSvg(QPainter &painter, const QString &name, const QColor &tint, const QRectF &frame)
-{
-    QSvgRenderer renderer(SvgText(name, tint));
-    if (renderer.isValid())
-        renderer.render(&painter, frame);
-}
+// A recipe's SVG files, read and parsed once however many sizes are drawn.
+class RecipeRenderer {
+public:
+    explicit RecipeRenderer(const IconRecipe &recipe)
+        : m_recipe(recipe), m_base(SvgText(recipe.base, recipe.tint))
+    {
+        if (!recipe.badge.isEmpty())
+            m_badge.load(SvgText(recipe.badge, recipe.badgeTint));
+    }
 
-void DrawBadge(QPainter &painter, const IconRecipe &recipe, int side)
+    QPixmap picture(int side) const
+    {
+        QPixmap picture(side, side);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Draw(painter, m_base, QRectF(0, 0, side, side));
+        if (!m_recipe.badge.isEmpty())
+            drawBadge(painter, side);
+        painter.end();
+        return picture;
+    }
+
+private:
+    static void Draw(QPainter &painter, QSvgRenderer &renderer, const QRectF &frame)
+    {
+        if (renderer.isValid())
+            renderer.render(&painter, frame);
+    }
+
+    void drawBadge(QPainter &painter, int side) const;
+
+    const IconRecipe &m_recipe;
+    // Rendering changes a renderer's animation state only.
+    mutable QSvgRenderer m_base;
+    mutable QSvgRenderer m_badge;
+};
+
+void RecipeRenderer::drawBadge(QPainter &painter, int side) const
 {
+    const IconRecipe &recipe = m_recipe;
     const qreal diameter = side * kBadgeShare;
     const QRectF frame(side - diameter, side - diameter, diameter, diameter);
     QRectF glyph = frame;
@@ -63,7 +95,7 @@ void DrawBadge(QPainter &painter, const IconRecipe &recipe, int side)
         const qreal margin = diameter * kBadgeGlyphMargin;
         glyph = frame.adjusted(margin, margin, -margin, -margin);
     }
-    DrawSvg(painter, recipe.badge, recipe.badgeTint, glyph);
+    Draw(painter, m_badge, glyph);
 }
 
 // Draws the recipe at the size asked for, keeping each size and mode once.
@@ -118,15 +150,7 @@ private:
 
 QPixmap IconPicture(const IconRecipe &recipe, int side)
 {
-    QPixmap picture(side, side);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawSvg(painter, recipe.base, recipe.tint, QRectF(0, 0, side, side));
-    if (!recipe.badge.isEmpty())
-        DrawBadge(painter, recipe, side);
-    painter.end();
-    return picture;
+    return RecipeRenderer(recipe).picture(side);
 }
 
 QIcon ThemeIcon(const IconRecipe &recipe)
@@ -141,9 +165,10 @@ QIcon ThemeIcon(const QString &name)
 
 QIcon StillIcon(const IconRecipe &recipe)
 {
+    const RecipeRenderer renderer(recipe);
     QIcon icon;
     for (int side : {16, 32})
-        icon.addPixmap(IconPicture(recipe, side));
+        icon.addPixmap(renderer.picture(side));
     return icon;
 }
 

@@ -27,16 +27,23 @@ constexpr int kScreenMargin = 16;
 constexpr QSize kLargestFirstSize(1680, 1050);
 constexpr int kCascadeStep = 32;
 
+const QRect kNoScreen(0, 0, 1024, 768);
+
+const QScreen *ScreenOf(const QWidget *window)
+{
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
 QSize ScreenSize(const QWidget *window)
 {
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
+    const QScreen *screen = ScreenOf(window);
+    return screen ? screen->geometry().size() : kNoScreen.size();
 }
 
 QRect AvailableArea(const QWidget *window)
 {
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QScreen *screen = ScreenOf(window);
+    return screen ? screen->availableGeometry() : kNoScreen;
 }
 
 QString SizeKey(const QWidget *window, const char *suffix)
