@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -131,6 +132,10 @@ private:
     bool runCommand(intptr_t owner, SqliteConnection *conn, QStringList &lines, const QString &sql, int kind,
                     const QString &objectName, int *errorAt);
     bool logStep(SqliteConnection *conn, QStringList &log, const QString &title, const QString &sql);
+    // The frame of a file export: opens the table, lets write stream its rows
+    // (answering how many), reports an engine error under errorTitle.
+    bool exportRows(SqliteConnection *conn, const QString &table, const QString &errorTitle, int64_t *rowsWritten,
+                    const std::function<int64_t(SqliteTable &)> &write);
 
     QString m_errorInstruction;
     QString m_errorContent;

@@ -198,15 +198,12 @@ bool TdmCore::ExportXML(SqliteConnection *conn, const QString &encoding, const Q
         fail(conn, QStringLiteral("Save as XML error:"), QStringLiteral("Not an encoding name: %1").arg(name));
         return false;
     }
-    std::unique_ptr<SqliteTable> d = OpenTable(conn, table);
-    if (!d->isOpen())
-        return false;
-    int64_t rows = 0;
-    try {
+    return exportRows(conn, table, QStringLiteral("Save as XML error:"), rowsWritten, [&](SqliteTable &d) {
         XmlPacketWriter packet(name, fileName);
-        packet.writeHead(d->fields(), BinaryColumns(conn, *d));
-        SqliteStatement rowsOf = StreamRows(conn, *d);
-        std::vector<SqlValue> values(size_t(d->fieldCount()));
+        packet.writeHead(d.fields(), BinaryColumns(conn, d));
+        SqliteStatement rowsOf = StreamRows(conn, d);
+        std::vector<SqlValue> values(size_t(d.fieldCount()));
+        int64_t rows = 0;
         for (; rowsOf.step(); ++rows) {
             for (size_t i = 0; i < values.size(); ++i)
                 values[i] = rowsOf.columnValue(int(i));
@@ -214,38 +211,28 @@ bool TdmCore::ExportXML(SqliteConnection *conn, const QString &encoding, const Q
         }
         rowsOf.finalize();
         packet.commit();
-    } catch (const SqliteError &error) {
-        fail(conn, QStringLiteral("Save as XML error:"), error.message());
-        FreeDataset(d);
-        return false;
-    }
-    FreeDataset(d);
-    if (rowsWritten)
-        *rowsWritten = rows;
-    return true;
+        return rows;
+    });
 }
 
 bool TdmCore::ExportCSV(SqliteConnection *conn, QChar delimiter, const QString &fileName, const QString &table,
                         int64_t *rowsWritten)
 {
-    std::unique_ptr<SqliteTable> d = OpenTable(conn, table);
-    if (!d->isOpen())
-        return false;
     const char separator = char(delimiter.toLatin1());
-    int64_t rows = 0;
-    try {
+    return exportRows(conn, table, QStringLiteral("Save as CSV error:"), rowsWritten, [&](SqliteTable &d) {
         ExportFile file(fileName);
         QByteArray &out = file.buffer();
         // Records end after their last field.
-        for (const SqliteField &field : d->fields()) {
-            if (&field != &d->fields().front())
+        for (const SqliteField &field : d.fields()) {
+            if (&field != &d.fields().front())
                 out.append(separator);
             const QByteArray name = field.name.toUtf8();
             AppendCsvValue(out, name.constData(), name.size());
         }
         file.endLine();
-        SqliteStatement rowsOf = StreamRows(conn, *d);
-        const int columns = d->fieldCount();
+        SqliteStatement rowsOf = StreamRows(conn, d);
+        const int columns = d.fieldCount();
+        int64_t rows = 0;
         for (; rowsOf.step(); ++rows) {
             for (int i = 0; i < columns; ++i) {
                 if (i > 0)
@@ -260,8 +247,21 @@ bool TdmCore::ExportCSV(SqliteConnection *conn, QChar delimiter, const QString &
         }
         rowsOf.finalize();
         file.commit();
+        return rows;
+    });
+}
+
+bool TdmCore::exportRows(SqliteConnection *conn, const QString &table, const QString &errorTitle,
+                         int64_t *rowsWritten, const std::function<int64_t(SqliteTable &)> &write)
+{
+    std::unique_ptr<SqliteTable> d = OpenTable(conn, table);
+    if (!d->isOpen())
+        return false;
+    int64_t rows = 0;
+    try {
+        rows = write(*d);
     } catch (const SqliteError &error) {
-        fail(conn, QStringLiteral("Save as CSV error:"), error.message());
+        fail(conn, errorTitle, error.message());
         FreeDataset(d);
         return false;
     }
