@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tessaly {
+
+// One column of a CREATE TABLE statement, as written in it.
+struct ColumnDefinition {
+    QString name;          // without its quotes
+    QString type;          // the declared type as written ("VARCHAR(32)"); empty when none
+    QStringList checks;    // each CHECK expression of the column, without its outer parentheses
+    QString defaultText;   // the DEFAULT value as written; empty when none
+    QString collation;     // the COLLATE name; empty when none
+    QString references;    // the whole REFERENCES clause as written; empty when none
+    bool primaryKey = false;
+    bool autoincrement = false;
+    bool notNull = false;
+    bool unique = false;
+    bool generated = false; // GENERATED ALWAYS AS (...) or AS (...)
+};
+
+// A CREATE TABLE statement read into its parts.
+struct TableDefinition {
+    bool valid = false;
+    QString error;                 // why the text could not be read, when not valid
+    QString name;                  // without its quotes (and without a schema prefix)
+    QList<ColumnDefinition> columns;
+    QStringList tableConstraints;  // each as written: "PRIMARY KEY (a, b)", "CONSTRAINT fk FOREIGN KEY ..."
+    bool withoutRowid = false;
+    bool strict = false;
+};
+
+// Reads a CREATE TABLE statement (as sqlite_master keeps it), respecting
+// quotes of every kind, comments and nested parentheses. CREATE TABLE ... AS
+// SELECT and other texts answer an invalid definition with the reason.
+TableDefinition ParseCreateTable(const QString &sql);
+
+} // namespace tessaly
