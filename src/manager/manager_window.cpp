@@ -89,6 +89,8 @@ void TfSQL3Window::connectActions()
         {a.actLogin, &TfSQL3Window::onLogin},
         {a.actRefresh, &TfSQL3Window::onRefresh},
         {a.actGoSQL, &TfSQL3Window::onGoSQL},
+        {a.actNewTable, &TfSQL3Window::onNewTable},
+        {a.actModifyTable, &TfSQL3Window::onModifyTable},
         {a.actDropCreate, &TfSQL3Window::onDropCreate},
         {a.actDrop, &TfSQL3Window::onDrop},
         {a.actSelectTableView, &TfSQL3Window::onSelectTableView},

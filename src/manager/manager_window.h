@@ -85,6 +85,8 @@ private:
     void onLogin();
     void onRefresh();
     void onGoSQL();
+    void onNewTable();
+    void onModifyTable();
     void onDropCreate();
     void onDrop();
     void onModifyObject(const QString &drop);

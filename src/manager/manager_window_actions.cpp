@@ -13,6 +13,7 @@
 #include "schema_tree.h"
 #include "sql_names.h"
 #include "sqlite/sqlite_connection.h"
+#include "table_designer.h"
 #include "table_grid.h"
 
 #include "qsci.h"
@@ -158,6 +159,16 @@ void TfSQL3Window::onRefresh()
 void TfSQL3Window::onGoSQL()
 {
     openSql(QStringLiteral("/* enter SQL command */"), QString());
+}
+
+void TfSQL3Window::onNewTable()
+{
+    OpenTableDesigner(this, m_conn.get(), QString());
+}
+
+void TfSQL3Window::onModifyTable()
+{
+    OpenTableDesigner(this, m_conn.get(), m_gridHint);
 }
 
 void TfSQL3Window::onDropCreate()
