@@ -47,15 +47,22 @@ void ShowText(QLineEdit *edit, int limit, const QString &text)
     edit->setText(text);
 }
 
+QColor Blend(const QColor &a, const QColor &b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
 QSpinBox *NewNumberBox(QWidget *parent, const char *name, int maximum)
 {
     auto *box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(0, maximum);
-    // A box the type leaves no use for looks darker than one that is greyed
-    // out for other reasons.
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000")) * 2);
+    // A box the type leaves no use for is shaded darker, its 0 still legible.
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Window).darker(125));
+    const QColor shade = palette.color(QPalette::Active, QPalette::Window).darker(120);
+    palette.setColor(QPalette::Disabled, QPalette::Base, shade);
+    palette.setColor(QPalette::Disabled, QPalette::Text, Blend(shade, palette.color(QPalette::Active, QPalette::Text)));
     box->setPalette(palette);
     return box;
 }
@@ -129,7 +136,7 @@ void TfDataField::buildLayout()
     auto *numbers = new QHBoxLayout;
     numbers->addWidget(m_length, 1);
     numbers->addWidget(new QLabel(QStringLiteral("decimal:"), this));
-    numbers->addWidget(m_decimals);
+    numbers->addWidget(m_decimals, 1);
     auto *ticks = new QHBoxLayout;
     ticks->addWidget(m_primaryKey);
     ticks->addWidget(m_notNull);
@@ -252,7 +259,7 @@ void TfDataField::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QWidget *focus = focusWidget();
-    if (enter && event->modifiers() == Qt::NoModifier && focus && focus != m_name &&
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focus && focus != m_name &&
         !qobject_cast<QPushButton *>(focus)) {
         focusNextChild();
         return;

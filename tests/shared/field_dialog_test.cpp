@@ -292,7 +292,10 @@ TEST(FieldDialog, enter_moves_on_except_in_the_name_box_where_it_confirms)
                                               p.note(), p.primaryKey(), p.notNull(),  p.ok()};
         for (size_t i = 0; i + 1 < order.size(); ++i) {
             order[i]->setFocus();
-            p.pressKey(Qt::Key_Return);
+            if (i % 2)
+                p.pressKey(Qt::Key_Return);
+            else
+                p.pressKey(Qt::Key_Enter, Qt::KeypadModifier);
             EXPECT_TRUE(HasFocus(p.dialog(), order[i + 1])) << order[i]->objectName().toStdString();
         }
         EXPECT_TRUE(p.dialog()->isVisible());

@@ -117,10 +117,10 @@ void FieldDialogPage::setTicked(QCheckBox *box, bool ticked) const
 void FieldDialogPage::pressOk() const { ok()->click(); }
 void FieldDialogPage::pressCancel() const { cancel()->click(); }
 
-void FieldDialogPage::pressKey(int key) const
+void FieldDialogPage::pressKey(int key, Qt::KeyboardModifiers modifiers) const
 {
     QWidget *focus = m_dialog->focusWidget() ? m_dialog->focusWidget() : m_dialog;
-    QTest::keyClick(focus, Qt::Key(key));
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
 }
 
 FieldDialogDriver::FieldDialogDriver(Action action, int timeoutMs)

@@ -76,7 +76,7 @@ public:
     void pressOk() const;
     void pressCancel() const;
     // Sends a key to the control in focus.
-    void pressKey(int key) const;
+    void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
 
 private:
     template <class T> T *control(const char *name) const;
