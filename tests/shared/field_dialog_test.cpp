@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -318,10 +319,14 @@ TEST(FieldDialog, name_box_takes_name_characters_only)
         p.pressKey(Qt::Key_Left);
         p.pressKey(Qt::Key_Delete);
         EXPECT_EQ(p.name()->text(), "abc_");
+        QInputMethodEvent composed;
+        composed.setCommitString(QString::fromUtf8("\xC3\xA9 9"));
+        QApplication::sendEvent(p.name(), &composed);
+        EXPECT_EQ(p.name()->text(), "abc_9");
         p.pressOk();
     });
     EXPECT_TRUE(EditField(nullptr, true, item));
-    EXPECT_EQ(item.Name, "abc_");
+    EXPECT_EQ(item.Name, "abc_9");
 }
 
 // The limits count UTF-16 units; a character that no longer fits whole is
