@@ -59,7 +59,8 @@ public:
     State validate(QString &input, int &pos) const override
     {
         for (qsizetype i = input.size() - 1; i >= 0; --i) {
-            const bool lonelyHigh = input[i].isHighSurrogate() && (i + 1 >= input.size() || !input[i + 1].isLowSurrogate());
+            const bool lonelyHigh =
+                input[i].isHighSurrogate() && (i + 1 >= input.size() || !input[i + 1].isLowSurrogate());
             const bool lonelyLow = input[i].isLowSurrogate() && (i == 0 || !input[i - 1].isHighSurrogate());
             if (lonelyHigh || lonelyLow) {
                 input.remove(i, 1);

@@ -200,9 +200,9 @@ void TfDataField::applyFlags(const Tfield_item &item)
 
 void TfDataField::applyTypeRules()
 {
-    const QString type = m_type->currentText();
-    const bool numeric = m_type->currentIndex() >= 0 && type == QLatin1String("NUMERIC");
-    const bool hasLength = numeric || (m_type->currentIndex() >= 0 && type == QLatin1String("VARCHAR"));
+    const QString type = m_type->currentText(); // empty while none is selected
+    const bool numeric = type == QLatin1String("NUMERIC");
+    const bool hasLength = numeric || type == QLatin1String("VARCHAR");
     m_length->setEnabled(hasLength && !m_readOnly);
     m_decimals->setEnabled(numeric && !m_readOnly);
     if (!hasLength)

@@ -164,6 +164,7 @@ struct Outcome {
 TEST(FieldDialog, answers_and_stores_what_the_user_changed)
 {
     const Tfield_item amount = Amount();
+    const Tfield_item padded = With(amount, [](auto &f) { f.Name = " amount"; });
     const Tfield_item longTexts = With(Existing(0, QString(30, u'N'), "TEXT"), [](auto &f) {
         f.Check = QString(80, u'C');
         f.Note = QString(70, u'n');
@@ -189,8 +190,8 @@ TEST(FieldDialog, answers_and_stores_what_the_user_changed)
              p.pressOk();
          },
          false, amount},
-        {"without the need of a change, OK stores the field as shown", With(amount, [](auto &f) { f.Name = " amount"; }),
-         false, [](FieldDialogPage &p) { p.pressOk(); }, true, With(amount, [](auto &f) { f.Name = " amount"; })},
+        {"without the need of a change, OK stores the field as shown, blanks and all", padded, false,
+         [](FieldDialogPage &p) { p.pressOk(); }, true, padded},
         {"a new type takes the number boxes with it", amount, true,
          [](FieldDialogPage &p) {
              EXPECT_TRUE(p.chooseType("INTEGER"));

@@ -23,7 +23,8 @@ void TypeCharacters(QWidget *widget, const QString &text)
         const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, units);
         const char16_t c = character.front().unicode();
-        const auto key = c < 128 && QChar(c).isLetterOrNumber() ? Qt::Key(QChar(c).toUpper().unicode()) : Qt::Key_unknown;
+        const bool plain = c < 128 && QChar(c).isLetterOrNumber();
+        const auto key = plain ? Qt::Key(QChar(c).toUpper().unicode()) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Press, widget, key, character, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, widget, key, character, Qt::NoModifier);
         i += units - 1;
