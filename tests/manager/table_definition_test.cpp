@@ -1,3 +1,4 @@
+#include "qstring_print.h"
 #include "table_definition.h"
 
 #include <QFile>

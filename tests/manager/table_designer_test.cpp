@@ -1,6 +1,9 @@
 #include "manager_fixture.h"
+#include "qstring_print.h"
 
 #include "table_designer.h"
+#include "field_dialog_driver.h"
+#include "sql_names.h"
 #include "test_support.h"
 
 #include "qsci.h"
@@ -8,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -59,15 +63,41 @@ protected:
     {
         return designer()->findChild<QsciScintilla *>(QString::fromLatin1(name))->text();
     }
+    // Keys reach shortcuts only in the active window.
+    void activate() const
+    {
+        designer()->raise();
+        designer()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(designer(), 2000));
+    }
+    QWidget *editorTextWidget(const char *name) const
+    {
+        return designer()->findChild<QsciScintilla *>(QString::fromLatin1(name));
+    }
     QString tableName() const { return designer()->findChild<QLineEdit *>(QStringLiteral("eTableName"))->text(); }
     void setTableName(const QString &name) const
     {
         designer()->findChild<QLineEdit *>(QStringLiteral("eTableName"))->setText(name);
     }
+    // Opens the designer for a new table; the field dialog it opens at once
+    // gets action, or is cancelled.
+    void openNewTable(FieldDialogDriver::Action action = [](FieldDialogPage &page) { page.pressCancel(); })
+    {
+        FieldDialogDriver driver(std::move(action));
+        run("actNewTable");
+        EXPECT_TRUE(driver.done());
+    }
+    // Runs a designer action whose field dialog gets action.
+    void triggerWithDialog(const char *name, FieldDialogDriver::Action action)
+    {
+        FieldDialogDriver driver(std::move(action));
+        trigger(name);
+        EXPECT_TRUE(driver.done()) << name;
+    }
     // Opens the designer for a new table and loads a definition file into it.
     void loadDefinition(const QByteArray &bytes)
     {
-        run("actNewTable");
+        openNewTable();
         const QString path = folder->filePath(QStringLiteral("def.tdf"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -99,7 +129,7 @@ protected:
 TEST_F(TableDesignerTest, new_table_opens_in_create_mode_owned_by_the_manager_window)
 {
     connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
-    run("actNewTable");
+    openNewTable();
     ASSERT_TRUE(designer());
     EXPECT_EQ(designer()->windowTitle(), QStringLiteral(" Create new table"));
     EXPECT_EQ(tableName(), QStringLiteral("NEW_TABLE"));
@@ -113,7 +143,7 @@ TEST_F(TableDesignerTest, new_table_opens_in_create_mode_owned_by_the_manager_wi
 TEST_F(TableDesignerTest, actions_follow_rows_page_and_mode)
 {
     connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
-    run("actNewTable");
+    openNewTable();
     for (const char *name : {"actEditField", "actDeleteField", "actCreateTable", "actRunSQL"})
         EXPECT_FALSE(designerAction(name)->isEnabled()) << name;
     EXPECT_TRUE(designerAction("actSaveTmp")->isEnabled());
@@ -253,7 +283,7 @@ TEST_F(TableDesignerTest, a_bad_definition_file_says_why_and_changes_nothing)
 TEST_F(TableDesignerTest, answers_busy_and_refuses_to_close_while_the_progress_panel_shows)
 {
     connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
-    run("actNewTable");
+    openNewTable();
     QPointer<TfSQL3table> opened = designer();
     EXPECT_EQ(SendSuiteMessage(HandleOf(opened.data()), suite::window::kCloseQuery, 0), 0);
     QWidget *panel = opened->findChild<QWidget *>(QStringLiteral("pProgress"));
@@ -311,6 +341,333 @@ TEST_F(TableDesignerTest, rebuilds_after_deleting_and_moving_fields_keeping_data
     EXPECT_EQ(rowsOf(path, QStringLiteral("select name from sqlite_master where tbl_name = 'items' order by name")),
               QStringList({"items", "items_by_name", "items_check"}));
     EXPECT_EQ(selectedText(), QStringLiteral("items"));
+}
+
+TEST_F(TableDesignerTest, asks_for_the_first_field_at_once_and_creates_the_table_defined)
+{
+    const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
+    connectTo(path);
+    FieldDialogState first, second;
+    openNewTable([&first](FieldDialogPage &page) {
+        first = page.state();
+        page.retype(page.name(), QStringLiteral("id"));
+        page.chooseType(QStringLiteral("INTEGER"));
+        page.setTicked(page.primaryKey(), true);
+        page.pressOk();
+    });
+    EXPECT_EQ(first.type, QStringLiteral("VARCHAR"));
+    EXPECT_EQ(first.length, 8);
+    EXPECT_TRUE(first.primaryKeyEnabled);
+    EXPECT_TRUE(first.notNullEnabled);
+    ASSERT_EQ(designer()->rows().size(), 1);
+    EXPECT_EQ(designer()->rows()[0].cells, QStringList({"id", " ", "*", "INTEGER", " ", "", "", ""}));
+    triggerWithDialog("actAddField", [&second](FieldDialogPage &page) {
+        second = page.state();
+        page.retype(page.name(), QStringLiteral("title"));
+        page.retype(page.defaultValue(), QStringLiteral("it's"));
+        page.retype(page.note(), QStringLiteral("the title"));
+        page.pressOk();
+    });
+    EXPECT_FALSE(second.primaryKeyEnabled) << "the table has its key";
+    EXPECT_FALSE(second.primaryKey);
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    setTableName(QStringLiteral("books"));
+    showPage("tsTable");
+    EXPECT_EQ(editorText("SQLcmdTable"), QStringLiteral("/* create table SQL */\r\n"
+                                                       "CREATE TABLE books (\r\n"
+                                                       "  id INTEGER PRIMARY KEY,\r\n"
+                                                       "  title VARCHAR(8) DEFAULT('it''s') -- the title\r\n"
+                                                       ");\r\n"));
+    QPointer<TfSQL3table> opened = designer();
+    activate();
+    QTest::keyClick(editorTextWidget("SQLcmdTable"), Qt::Key_Return, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 'books'")),
+              QStringList(QStringLiteral("CREATE TABLE books (\r\n  id INTEGER PRIMARY KEY,\r\n"
+                                         "  title VARCHAR(8) DEFAULT('it''s') -- the title\r\n)")));
+    EXPECT_TRUE(node({QStringLiteral("Tables"), QStringLiteral("books")}));
+}
+
+TEST_F(TableDesignerTest, list_keys_add_edit_and_delete_fields)
+{
+    connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
+    loadDefinition(kTwoFields);
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    activate();
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(1));
+    {
+        FieldDialogDriver driver([](FieldDialogPage &page) {
+            page.retype(page.name(), QStringLiteral("goods"));
+            page.pressOk();
+        });
+        QTest::keyClick(list, Qt::Key_Return);
+        ProcessEvents();
+        EXPECT_TRUE(driver.done());
+    }
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("goods"));
+    EXPECT_EQ(list->topLevelItem(1)->text(7), QStringLiteral("the goods"));
+    {
+        FieldDialogDriver driver([](FieldDialogPage &page) {
+            page.retype(page.name(), QStringLiteral("more"));
+            page.pressOk();
+        });
+        activate();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Insert);
+        ProcessEvents();
+        EXPECT_TRUE(driver.done());
+    }
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), QStringLiteral("more"));
+    list->setCurrentItem(list->topLevelItem(0));
+    activate();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    ProcessEvents();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("goods"));
+}
+
+TEST_F(TableDesignerTest, renames_and_adds_fields_of_a_table_with_rows_and_moves_its_index_along)
+{
+    const QString path = openOn(QStringLiteral("items"));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    FieldDialogState key, added;
+    list->setCurrentItem(list->topLevelItem(0));
+    triggerWithDialog("actEditField", [&key](FieldDialogPage &page) { key = page.state(); });
+    EXPECT_FALSE(key.okEnabled) << "a key field can only be looked at";
+    EXPECT_FALSE(key.primaryKeyEnabled);
+    EXPECT_FALSE(designer()->isModified());
+    list->setCurrentItem(list->topLevelItem(1));
+    triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+        page.retype(page.name(), QStringLiteral("title"));
+        page.pressOk();
+    });
+    triggerWithDialog("actAddField", [&added](FieldDialogPage &page) {
+        added = page.state();
+        page.retype(page.name(), QStringLiteral("extra"));
+        page.chooseType(QStringLiteral("INTEGER"));
+        page.retype(page.defaultValue(), QStringLiteral("7"));
+        page.pressOk();
+    });
+    EXPECT_FALSE(added.notNullEnabled) << "the table holds rows";
+    showPage("tsDepending");
+    EXPECT_TRUE(editorText("SQLcmdDep").contains(QLatin1String("CREATE INDEX items_by_name ON items (title);")));
+    QPointer<TfSQL3table> opened = designer();
+    trigger("actRunSQL");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select id, title, price, note, extra from items order by id")),
+              QStringList({"1|pen|1.5|blue|7", "2|book|12.0||7", "3|cup|3.0|x|7"}));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 'items_by_name'")),
+              QStringList(QStringLiteral("CREATE INDEX items_by_name ON items (title)")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select count(*) from sqlite_master where name = 'items_check'")),
+              QStringList(QStringLiteral("1")));
+}
+
+// Every column of every row with its storage class, in a stable order.
+QString ValuesQuery(const QStringList &columns, const QString &table)
+{
+    QStringList parts;
+    for (const QString &column : columns) {
+        const QString quoted = QuoteIdentifier(column);
+        parts << QStringLiteral("quote(%1) || ':' || typeof(%1)").arg(quoted);
+    }
+    return QStringLiteral("select %1 from %2 order by 1").arg(parts.join(QStringLiteral(" || '|' || ")),
+                                                              QuoteIdentifier(table));
+}
+
+QString InfoQuery(const QString &table)
+{
+    return QStringLiteral("select name, type, \"notnull\", dflt_value, pk from pragma_table_info(%1)")
+        .arg(QuoteString(table));
+}
+
+QString DependentsQuery(const QString &table)
+{
+    return QStringLiteral("select type, name, sql from sqlite_master where tbl_name = %1 and type <> 'table' "
+                          "order by name")
+        .arg(QuoteString(table));
+}
+
+TEST_F(TableDesignerTest, keeps_defaults_types_and_lengths_as_the_table_declares_them)
+{
+    const QString path = openOn(QStringLiteral("odd"),
+                                QStringLiteral("CREATE TABLE odd (id INTEGER PRIMARY KEY, t TEXT DEFAULT CURRENT_TIMESTAMP, "
+                                               "n VARCHAR(5) DEFAULT NULL, i INTEGER DEFAULT -1, s TEXT DEFAULT 'a''b', "
+                                               "v varchar(32) DEFAULT 'q', m numeric(10,2) DEFAULT 1.50, w VARCHAR, gone TEXT);"
+                                               "INSERT INTO odd (id, gone) VALUES (1, 'x');"
+                                               "INSERT INTO odd VALUES (2, 'then', 'nn', 7, 's', 'v', 3, 'w', 'y');"));
+    QStringList info = rowsOf(path, InfoQuery(QStringLiteral("odd")));
+    info.removeLast();
+    const QStringList columns{"id", "t", "n", "i", "s", "v", "m", "w"};
+    const QStringList values = rowsOf(path, ValuesQuery(columns, QStringLiteral("odd")));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(8));
+    trigger("actDeleteField");
+    showPage("tsTable");
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(rowsOf(path, InfoQuery(QStringLiteral("odd"))), info);
+    EXPECT_EQ(rowsOf(path, ValuesQuery(columns, QStringLiteral("odd"))), values);
+}
+
+TEST_F(TableDesignerTest, reads_each_columns_own_checks_and_keeps_them_through_a_rebuild)
+{
+    const QString path = openOn(QStringLiteral("checked"),
+                                QStringLiteral("CREATE TABLE checked (id INTEGER PRIMARY KEY, "
+                                               "a INTEGER CHECK (a > 0 AND (a < 10)), "
+                                               "b TEXT CHECK (b IN ('x,y', 'a)')) CHECK (length(b) < 5), "
+                                               "\"c,d\" TEXT, gone TEXT);"
+                                               "INSERT INTO checked (id, a, b) VALUES (1, 5, 'x,y');"));
+    const tabledef::FieldRows &rows = designer()->rows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[1].cell(tabledef::kCheck), QStringLiteral("a > 0 AND (a < 10)"));
+    EXPECT_EQ(rows[2].cell(tabledef::kCheck), QStringLiteral("(b IN ('x,y', 'a)')) AND (length(b) < 5)"));
+    EXPECT_EQ(rows[3].cell(tabledef::kCheck), QString());
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(4));
+    trigger("actDeleteField");
+    showPage("tsTable");
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select id, a, b from checked")), QStringList(QStringLiteral("1|5|x,y")));
+    const QString insert = QStringLiteral("insert into checked (a, b) values (%1); select count(*) from checked");
+    EXPECT_EQ(rowsOf(path, insert.arg(QStringLiteral("11, 'z'"))), QStringList(QStringLiteral("1")));
+    EXPECT_EQ(rowsOf(path, insert.arg(QStringLiteral("1, 'x,y,z'"))), QStringList(QStringLiteral("1")));
+}
+
+TEST_F(TableDesignerTest, asks_before_dropping_what_the_field_list_cannot_express_and_no_runs_nothing)
+{
+    const QString path = openOn(QStringLiteral("uniq"),
+                                QStringLiteral("CREATE TABLE uniq (id INTEGER PRIMARY KEY, code TEXT UNIQUE, "
+                                               "name TEXT COLLATE NOCASE, gone TEXT, CHECK (id < 100));"
+                                               "INSERT INTO uniq VALUES (1, 'a', 'b', 'c');"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(3));
+    trigger("actDeleteField");
+    showPage("tsTable");
+    ScriptedPrompts().clear();
+    ScriptedPrompts().enqueue(false);
+    trigger("actRunSQL");
+    ASSERT_TRUE(designer());
+    const QStringList asked = promptsOf("confirm");
+    ASSERT_EQ(asked.size(), 1);
+    for (const char *named : {"code UNIQUE", "name COLLATE NOCASE", "CHECK (id < 100)"})
+        EXPECT_TRUE(asked.front().contains(QLatin1String(named))) << named << " in " << asked.front().toStdString();
+    EXPECT_EQ(ScriptedPrompts().records().size(), 1u) << "nothing ran, so nothing failed";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+// A database of awkward definitions: names with quotes, blanks, keywords and
+// non-ASCII letters, a composite key, foreign keys, UNIQUE and COLLATE,
+// AUTOINCREMENT, WITHOUT ROWID and a column named rowid.
+const QString kAwkward = QStringLiteral(
+    "PRAGMA foreign_keys = on;"
+    "CREATE TABLE \"Maß \"\"quoted\"\" table's\" (\"a b\" INTEGER PRIMARY KEY, \"it's\" TEXT, "
+    "\"select\" VARCHAR(10) DEFAULT 'x', \"Größe\" REAL, note TEXT);"
+    "CREATE INDEX \"by Größe\" ON \"Maß \"\"quoted\"\" table's\" (\"Größe\", \"select\");"
+    "CREATE TRIGGER \"keep \"\"it\"\"\" AFTER UPDATE OF \"it's\" ON \"Maß \"\"quoted\"\" table's\" "
+    "BEGIN SELECT 1; END;"
+    "INSERT INTO \"Maß \"\"quoted\"\" table's\" VALUES (1, 'x''y', 'sel', 1.5, 'n'), (2, 42, x'00ff', 7, NULL), "
+    "(3, NULL, 2.5, 'text', x'');"
+    "CREATE TABLE pairs (a INTEGER NOT NULL, b TEXT NOT NULL, v BLOB, note TEXT, PRIMARY KEY (b, a));"
+    "CREATE INDEX pairs_v ON pairs (v);"
+    "INSERT INTO pairs VALUES (1, 'one', x'01', 'a'), (2, 'one', 3.25, NULL), (1, 'two', 'txt', 'c');"
+    "CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT, note TEXT);"
+    "INSERT INTO parent VALUES (1, 'p1', NULL), (2, 'p2', 'x');"
+    "CREATE TABLE child_cascade (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES parent(id) ON DELETE CASCADE, note TEXT);"
+    "CREATE TABLE child_plain (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES parent(id), note TEXT);"
+    "INSERT INTO child_cascade VALUES (1, 1, 'c'); INSERT INTO child_plain VALUES (1, 2, 'p');"
+    "CREATE TABLE uniq (id INTEGER PRIMARY KEY, code TEXT UNIQUE, name TEXT COLLATE NOCASE, note TEXT);"
+    "INSERT INTO uniq VALUES (1, 'a', 'B', NULL);"
+    "CREATE TABLE seq (id INTEGER PRIMARY KEY AUTOINCREMENT, note TEXT);"
+    "INSERT INTO seq (note) VALUES ('a'), ('b'); DELETE FROM seq WHERE id = 2;"
+    "CREATE TABLE norowid (k TEXT PRIMARY KEY, v INTEGER, note TEXT) WITHOUT ROWID;"
+    "INSERT INTO norowid VALUES ('k', 1, NULL);"
+    "CREATE TABLE rowidcol (rowid INTEGER, v TEXT, note TEXT);"
+    "INSERT INTO rowidcol VALUES (10, 'ten', NULL), (-1, x'10', 'neg');"
+    "CREATE TABLE \"order\" (\"group\" INTEGER, \"from\" TEXT, note TEXT);"
+    "INSERT INTO \"order\" VALUES (1, 'a', 'b');");
+
+class AwkwardRoundTrip : public TableDesignerTest {
+protected:
+    // What must survive a rebuild: the declared columns, every value with
+    // its storage class, the indexes and triggers.
+    QStringList snapshot(const QString &path, const QString &table) const
+    {
+        QStringList columns;
+        for (const QString &row : rowsOf(path, QStringLiteral("select name from pragma_table_info(%1)").arg(QuoteString(table))))
+            columns << row;
+        return rowsOf(path, InfoQuery(table)) + rowsOf(path, ValuesQuery(columns, table)) +
+               rowsOf(path, DependentsQuery(table));
+    }
+    // Changes the note of the field called "note" through the field dialog.
+    void changeNote(const QString &note)
+    {
+        auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+        const QList<QTreeWidgetItem *> found = list->findItems(QStringLiteral("note"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.front());
+        triggerWithDialog("actEditField", [note](FieldDialogPage &page) {
+            page.retype(page.note(), note);
+            page.pressOk();
+        });
+        ASSERT_TRUE(designer()->isModified());
+        ASSERT_EQ(found.front()->text(tabledef::kNote), note);
+    }
+};
+
+TEST_F(AwkwardRoundTrip, keeps_every_row_value_index_and_trigger_or_asks_first)
+{
+    const QString path = makeDatabase(QStringLiteral("awkward.db3"), kAwkward);
+    connectTo(path);
+    const struct {
+        QString table;
+        bool asks;
+    } tables[] = {
+        {QStringLiteral("Maß \"quoted\" table's"), false}, {QStringLiteral("pairs"), false},
+        {QStringLiteral("parent"), false}, {QStringLiteral("rowidcol"), false}, {QStringLiteral("order"), false},
+        {QStringLiteral("child_cascade"), true}, {QStringLiteral("child_plain"), true}, {QStringLiteral("uniq"), true},
+        {QStringLiteral("seq"), true}, {QStringLiteral("norowid"), true},
+    };
+    for (const auto &t : tables) {
+        SCOPED_TRACE(t.table.toStdString());
+        const QStringList before = snapshot(path, t.table);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        click({QStringLiteral("Tables"), t.table});
+        run("actModifyTable");
+        ASSERT_TRUE(designer());
+        changeNote(QStringLiteral("changed note"));
+        showPage("tsTable");
+        ScriptedPrompts().clear();
+        ScriptedPrompts().enqueue(false);
+        trigger("actRunSQL");
+        EXPECT_EQ(promptsOf("confirm").size(), t.asks ? 1 : 0);
+        EXPECT_EQ(promptsOf("error"), QStringList());
+        if (t.asks) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), bytes);
+            file.close();
+            designer()->close();
+            ProcessEvents();
+        }
+        EXPECT_FALSE(designer());
+        EXPECT_EQ(snapshot(path, t.table), before);
+        EXPECT_EQ(rowsOf(path, QStringLiteral("pragma foreign_key_check")), QStringList());
+        EXPECT_EQ(rowsOf(path, QStringLiteral("pragma integrity_check")), QStringList(QStringLiteral("ok")));
+    }
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name, seq from sqlite_sequence")), QStringList(QStringLiteral("seq|2")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "table_designer.h"
 
 #include "data_module.h"
+#include "edit_filters.h"
 #include "icon_set.h"
 #include "manager_icons.h"
 #include "result_lexer.h"
@@ -76,6 +77,7 @@ TfSQL3table *TfSQL3table::Open(QWidget *manager, SqliteConnection *conn, const Q
     if (manager) {
         designer->setHost(SendSuiteMessage(HandleOf(manager), suite::window::kOwner, 0));
         designer->move(designer->x(), manager->y());
+        KeepClearOfBar(designer);
     }
     const QString name = table.trimmed();
     designer->m_modifyMode = !name.isEmpty();
@@ -195,6 +197,7 @@ void TfSQL3table::buildToolbar()
     m_name->setObjectName(QStringLiteral("eTableName"));
     m_name->setToolTip(QStringLiteral("Table name"));
     m_name->setMaximumWidth(200);
+    InstallNameKeyFilter(m_name);
     m_name->installEventFilter(this);
     m_toolbar->addWidget(m_name);
     m_toolbar->addSeparator();
@@ -464,14 +467,6 @@ bool TfSQL3table::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             focusNextChild();
             return true;
-        }
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        const QString text = key->text();
-        if (text.size() == 1 && text.front().isPrint()) {
-            QChar c = text.front();
-            TdmCore::NameKeyFilter(c);
-            return c.isNull();
         }
     }
     return QWidget::eventFilter(watched, event);
