@@ -48,13 +48,13 @@ constexpr ListColumn kListColumns[tabledef::kColumnCount] = {
 // The list's icons by their positions: a column, marked for NOT NULL and key.
 QIcon FieldIcon(int position)
 {
+    // NOT NULL shows in red.
     const QString column = QStringLiteral("object-columns");
     const QString key = QStringLiteral("application-pgp-keys");
-    const QString needed = QStringLiteral("emblem-important");
     switch (position) {
-    case 12: return StillIcon({key, {}, needed, {}, kRed});
+    case 12: return StillIcon({key, kRed});
     case 11: return StillIcon({key});
-    case 10: return StillIcon({column, {}, needed, {}, kRed});
+    case 10: return StillIcon({column, kRed});
     default: return StillIcon({column});
     }
 }
@@ -104,7 +104,6 @@ TfSQL3table::TfSQL3table(QWidget *manager, SqliteConnection *conn)
     setObjectName(QStringLiteral("TfSQL3table"));
     setAttribute(Qt::WA_DeleteOnClose);
     ApplyHintTimes(this);
-    resize(720, 420);
     setMinimumSize(320, 240);
 
     auto *layout = new QVBoxLayout(this);
@@ -118,7 +117,7 @@ TfSQL3table::TfSQL3table(QWidget *manager, SqliteConnection *conn)
     layout->addWidget(m_pages, 1);
 
     SetFormHint(this, QStringLiteral("S3TABLE"));
-    LoadFormSize(this);
+    LoadFormSize(this, QSize(900, 460));
     KeepClearOfBar(this);
 }
 
@@ -131,13 +130,13 @@ void TfSQL3table::buildActions()
     m_actCreateTable->setIcon(ThemeIcon(QStringLiteral("format-text-code")));
     m_actAddField = MakeAction(this, "actAddField", QStringLiteral("Add new field"), QStringLiteral("Add new field..."));
     m_actAddField->setShortcut(QKeySequence(Qt::Key_Insert));
-    m_actAddField->setIcon(ThemeIcon(QStringLiteral("list-add")));
+    m_actAddField->setIcon(ThemeIcon(QStringLiteral("edit-table-insert-row-below")));
     m_actEditField = MakeAction(this, "actEditField", QStringLiteral("Edit field"), QStringLiteral("Edit field..."));
     m_actEditField->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     m_actEditField->setIcon(ThemeIcon(QStringLiteral("document-edit")));
     m_actDeleteField = MakeAction(this, "actDeleteField", QStringLiteral("Delete field"), QStringLiteral("Delete field..."));
     m_actDeleteField->setShortcut(QKeySequence(Qt::Key_Delete));
-    m_actDeleteField->setIcon(ThemeIcon(QStringLiteral("list-remove")));
+    m_actDeleteField->setIcon(ThemeIcon(QStringLiteral("edit-table-delete-row")));
     m_actRunSQL = MakeAction(this, "actRunSQL", QStringLiteral("Execute!"), QStringLiteral("Run SQL command"));
     m_actRunSQL->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     m_actRunSQL->setIcon(ThemeIcon({QStringLiteral("media-playback-start"), kRunColour}));
@@ -183,6 +182,7 @@ void TfSQL3table::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolbar->setFixedHeight(kToolbarHeight);
     m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     m_menuButton = new QToolButton(m_toolbar);
     m_menuButton->setObjectName(QStringLiteral("bMenu"));
@@ -225,10 +225,11 @@ void TfSQL3table::buildToolbar()
     m_toolbar->addSeparator();
     m_toolbar->addAction(m_actCreateTable);
     m_toolbar->addAction(m_actRunSQL);
-    if (auto *run = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(m_actRunSQL)))
-        run->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolbar->addSeparator();
     m_toolbar->addActions({m_actLoadTmp, m_actSaveTmp});
+    m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (auto *run = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(m_actRunSQL)))
+        run->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 void TfSQL3table::buildPages()
@@ -272,8 +273,10 @@ QWidget *TfSQL3table::buildFieldPage()
     for (const ListColumn &column : kListColumns)
         captions << QString::fromLatin1(column.caption);
     m_list->setHeaderLabels(captions);
+    // At least as wide as the caption, whatever the font.
+    const QFontMetrics metrics(m_list->header()->font());
     for (int i = 0; i < tabledef::kColumnCount; ++i) {
-        m_list->setColumnWidth(i, kListColumns[i].width);
+        m_list->setColumnWidth(i, std::max(kListColumns[i].width, metrics.horizontalAdvance(captions.at(i)) + 12));
         if (kListColumns[i].centred)
             m_list->headerItem()->setTextAlignment(i, Qt::AlignCenter);
     }
