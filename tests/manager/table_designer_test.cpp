@@ -290,6 +290,7 @@ TEST_F(TableDesignerTest, answers_busy_and_refuses_to_close_while_the_progress_p
     panel->show();
     EXPECT_EQ(SendSuiteMessage(HandleOf(opened.data()), suite::window::kCloseQuery, 0), suite::kBusyAnswer);
     EXPECT_FALSE(opened->close());
+    EXPECT_FALSE(window->close()) << "the manager window waits for the rebuild";
     ProcessEvents();
     EXPECT_TRUE(opened);
     panel->hide();
