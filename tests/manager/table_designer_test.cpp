@@ -564,7 +564,7 @@ TEST_F(TableDesignerTest, asks_before_dropping_what_the_field_list_cannot_expres
         EXPECT_TRUE(asked.front().contains(QLatin1String(named))) << named << " in " << asked.front().toStdString();
     EXPECT_EQ(ScriptedPrompts().records().size(), 1u) << "nothing ran, so nothing failed";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(file.readAll() == before) << "the file changed";
 }
 
 // A database of awkward definitions: names with quotes, blanks, keywords and
@@ -658,8 +658,9 @@ TEST_F(AwkwardRoundTrip, keeps_every_row_value_index_and_trigger_or_asks_first)
         EXPECT_EQ(promptsOf("error"), QStringList());
         if (t.asks) {
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), bytes);
+            EXPECT_TRUE(file.readAll() == bytes) << "the file changed";
             file.close();
+            ASSERT_TRUE(designer()) << "declined, the designer stays open";
             designer()->close();
             ProcessEvents();
         }
