@@ -91,6 +91,8 @@ void TfSQL3Window::connectActions()
         {a.actGoSQL, &TfSQL3Window::onGoSQL},
         {a.actDropCreate, &TfSQL3Window::onDropCreate},
         {a.actDrop, &TfSQL3Window::onDrop},
+        {a.actRenameTable, &TfSQL3Window::onRenameTable},
+        {a.actCreateIndex, &TfSQL3Window::onCreateIndex},
         {a.actSelectTableView, &TfSQL3Window::onSelectTableView},
         {a.actSelectMaster, &TfSQL3Window::onSelectMaster},
         {a.actSelectTableInfo, &TfSQL3Window::onSelectTableInfo},

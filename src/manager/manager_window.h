@@ -87,6 +87,8 @@ private:
     void onGoSQL();
     void onDropCreate();
     void onDrop();
+    void onRenameTable();
+    void onCreateIndex();
     void onModifyObject(const QString &drop);
     void onNewTrigger(int kind);
     void onSelectTableView();
