@@ -11,6 +11,9 @@
 #include "qsci.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
@@ -141,6 +144,49 @@ TEST_F(ManagerDialogsTest, index_dialog_opened_on_a_selected_table_lists_its_col
     EXPECT_EQ(act(index, "actMenu")->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(act(index, "actRunSQL")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
     EXPECT_EQ(index->y(), window->y());
+}
+
+QStringList Entries(const QList<QAction *> &actions)
+{
+    QStringList entries;
+    for (const QAction *action : actions)
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return entries;
+}
+
+TEST_F(ManagerDialogsTest, tool_bar_and_pop_up_menus_offer_build_run_open_and_save)
+{
+    TfSQL3rename *rename = openRename({QStringLiteral("Tables"), QStringLiteral("t")});
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->findChild<QToolButton *>(QStringLiteral("bMenu"))->text(), QStringLiteral("Menu (F8)"));
+    EXPECT_EQ(Entries(rename->findChild<QMenu *>(QStringLiteral("PopupMenu1"))->actions()),
+              (QStringList{QStringLiteral("Create rename table SQL command"), QStringLiteral("-"),
+                           QStringLiteral("Execute!"), QStringLiteral("-"), QStringLiteral("Open sql command"),
+                           QStringLiteral("Save sql command"), QStringLiteral("-"), QStringLiteral("Close")}));
+    const QStringList copy{QStringLiteral("Select all"), QStringLiteral("Copy")};
+    EXPECT_EQ(Entries(rename->editor()->findChild<QMenu *>()->actions()), copy);
+    EXPECT_EQ(Entries(rename->resultPane()->findChild<QMenu *>()->actions()), copy);
+    EXPECT_EQ(rename->findChild<QLabel *>(QStringLiteral("lSQL"))->text(), QStringLiteral("Rename table SQL command"));
+    EXPECT_EQ(rename->findChild<QLabel *>(QStringLiteral("lResult"))->text(), QStringLiteral(" SQL result"));
+}
+
+TEST_F(ManagerDialogsTest, open_sql_command_loads_the_file_into_the_editor_and_shows_its_page)
+{
+    const QString file = folder->filePath(QStringLiteral("ix.sql"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("CREATE INDEX IX_FILE ON t (B);\r\n");
+    }
+    TfSQL3index *index = openIndex({QStringLiteral("Tables"), QStringLiteral("t")});
+    ASSERT_TRUE(index);
+    index->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(index));
+    ScriptedPrompts().enqueue(file);
+    trigger(index, "actLoadSQL");
+    EXPECT_EQ(index->editor()->text(), QStringLiteral("CREATE INDEX IX_FILE ON t (B);\n"));
+    EXPECT_EQ(index->pages()->currentIndex(), 1);
+    EXPECT_TRUE(act(index, "actRunSQL")->isEnabled());
 }
 
 TEST_F(ManagerDialogsTest, index_dialog_without_a_table_lists_fields_once_one_is_chosen)

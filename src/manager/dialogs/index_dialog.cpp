@@ -27,6 +27,7 @@ SqlCommandDialog::Texts IndexTexts()
             "actCreateIndexSQL",
             QStringLiteral("Create index SQL command"),
             QStringLiteral("Create index SQL command."),
+            QStringLiteral("new-index"),
             QSize(360, 440)};
 }
 

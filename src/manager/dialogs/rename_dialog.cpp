@@ -23,6 +23,7 @@ SqlCommandDialog::Texts RenameTexts()
             "actCreateRenSQL",
             QStringLiteral("Create rename table SQL command"),
             QStringLiteral("Create rename table SQL command."),
+            QStringLiteral("rename"),
             QSize(360, 300)};
 }
 

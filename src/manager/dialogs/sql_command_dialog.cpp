@@ -1,6 +1,7 @@
 #include "sql_command_dialog.h"
 
 #include "icon_set.h"
+#include "manager_icons.h"
 #include "result_lexer.h"
 #include "sql_panes.h"
 #include "sql_text.h"
@@ -79,7 +80,7 @@ void SqlCommandDialog::buildActions(const Texts &texts)
 {
     m_actBuild = sqlpane::MakeAction(this, texts.buildName, texts.buildCaption, texts.buildHint);
     m_actBuild->setShortcut(QKeySequence(Qt::Key_F5));
-    m_actBuild->setIcon(ThemeIcon(QStringLiteral("document-new")));
+    m_actBuild->setIcon(ActionIcon(texts.buildIcon));
     connect(m_actBuild, &QAction::triggered, this, &SqlCommandDialog::onBuild);
 
     m_actRunSQL = sqlpane::MakeAction(this, "actRunSQL", QStringLiteral("Execute!"), QStringLiteral("Run SQL command."));

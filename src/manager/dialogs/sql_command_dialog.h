@@ -38,6 +38,7 @@ public:
         const char *buildName;
         QString buildCaption;
         QString buildHint;
+        QString buildIcon; // of the manager's action icons
         QSize size; // before one is stored
     };
 
