@@ -305,6 +305,12 @@ TEST_F(ManagerDialogsTest, rename_dialog_builds_only_with_a_new_name_and_selects
     trigger(rename, "actCreateRenSQL");
     EXPECT_EQ(rename->editor()->text(), QStringLiteral("ALTER TABLE u RENAME TO people;"));
     EXPECT_EQ(rename->pages()->currentIndex(), 1);
+    rename->editor()->setText(QStringLiteral("  \n"));
+    EXPECT_FALSE(act(rename, "actRunSQL")->isEnabled());
+    rename->pages()->setCurrentIndex(0);
+    EXPECT_TRUE(act(rename, "actCreateRenSQL")->isEnabled());
+    trigger(rename, "actCreateRenSQL");
+    EXPECT_TRUE(act(rename, "actRunSQL")->isEnabled());
     const QPointer<TfSQL3rename> open = rename;
     trigger(rename, "actRunSQL");
     EXPECT_TRUE(open.isNull());
