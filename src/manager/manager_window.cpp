@@ -93,6 +93,8 @@ void TfSQL3Window::connectActions()
         {a.actModifyTable, &TfSQL3Window::onModifyTable},
         {a.actDropCreate, &TfSQL3Window::onDropCreate},
         {a.actDrop, &TfSQL3Window::onDrop},
+        {a.actRenameTable, &TfSQL3Window::onRenameTable},
+        {a.actCreateIndex, &TfSQL3Window::onCreateIndex},
         {a.actSelectTableView, &TfSQL3Window::onSelectTableView},
         {a.actSelectMaster, &TfSQL3Window::onSelectMaster},
         {a.actSelectTableInfo, &TfSQL3Window::onSelectTableInfo},

@@ -89,6 +89,8 @@ private:
     void onModifyTable();
     void onDropCreate();
     void onDrop();
+    void onRenameTable();
+    void onCreateIndex();
     void onModifyObject(const QString &drop);
     void onNewTrigger(int kind);
     void onSelectTableView();

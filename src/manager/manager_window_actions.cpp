@@ -4,6 +4,8 @@
 #include "window_utils.h"
 #include "data_module.h"
 #include "export_params_dialog.h"
+#include "index_dialog.h"
+#include "rename_dialog.h"
 #include "sql_window.h"
 #include "manager_window.h"
 #include "manager_actions.h"
@@ -202,6 +204,16 @@ void TfSQL3Window::onModifyObject(const QString &drop)
 {
     openSql(drop + QuoteIdentifier(selectedName()) + QStringLiteral(";\r\n----------\r\n") + m_memo->text(),
             selectedName());
+}
+
+void TfSQL3Window::onRenameTable()
+{
+    OpenRenameTableDialog(this, m_conn.get(), selectedName(), host());
+}
+
+void TfSQL3Window::onCreateIndex()
+{
+    OpenIndexDialog(this, m_conn.get(), selectedName(), host());
 }
 
 void TfSQL3Window::onNewTrigger(int kind)

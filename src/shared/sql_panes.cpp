@@ -4,6 +4,8 @@
 #include "result_lexer.h"
 #include "sql_completion.h"
 #include "sql_window_bridge.h"
+#include "platform/prompt_service.h"
+#include "sqlite/sqlite_connection.h"
 
 // QScintilla's headers use the bare Qt keywords this build switches off.
 #define slots Q_SLOTS
@@ -210,6 +212,19 @@ void PlaceCaret(QsciScintilla *editor, int index)
     const QByteArray before = editor->text().left(index).toUtf8();
     editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(before.size()));
     editor->setFocus();
+}
+
+bool RefuseOtherDatabase(const SqliteConnection *conn, const QString &database, QsciScintilla *result)
+{
+    if (!conn || conn->database() == database)
+        return false;
+    const QString instruction = QStringLiteral("SQL command error:");
+    const QString content = QStringLiteral("The manager window is connected to another database now; "
+                                           "this window belongs to ")
+        + database + QLatin1Char('.');
+    Prompts().error(instruction, content);
+    result->setText(instruction + QLatin1Char('\n') + content);
+    return true;
 }
 
 } // namespace tessaly::sqlpane

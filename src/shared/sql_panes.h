@@ -15,6 +15,7 @@ namespace tessaly {
 
 class ResultLexer;
 class SqlCompletion;
+class SqliteConnection;
 
 // The pieces every window with an SQL editor and a result pane is built from:
 // the SQL window, the table designer, the index and rename dialogs.
@@ -59,6 +60,11 @@ QString ResultText(QsciScintilla *pane);
 void SetResultText(QsciScintilla *pane, const QString &text);
 // The caret at a character index of the editor's text.
 void PlaceCaret(QsciScintilla *editor, int index);
+
+// True, after saying so in an error dialog and in the result pane, when the
+// owner has connected to another file than database since the window
+// opened: its text was meant for the old database.
+bool RefuseOtherDatabase(const SqliteConnection *conn, const QString &database, QsciScintilla *result);
 
 } // namespace sqlpane
 } // namespace tessaly

@@ -5,7 +5,6 @@
 #include "sql_panes.h"
 #include "sql_window_bridge.h"
 #include "result_lexer.h"
-#include "platform/prompt_service.h"
 #include "sql_completion.h"
 #include "sqlite/sqlite_connection.h"
 
@@ -201,16 +200,7 @@ void TfSQL3Window2::RunWithResultSplit(int n)
 
 void TfSQL3Window2::onRunSQL()
 {
-    if (m_conn && m_conn->database() != m_database) {
-        // The owner has connected to another file since this
-        // window opened; its text was meant for the old database.
-        const QString instruction = QStringLiteral("SQL command error:");
-        const QString content = QStringLiteral("The manager window is connected to another database now; "
-                                               "this window belongs to ")
-            + m_database + QLatin1Char('.');
-        Prompts().error(instruction, content);
-        m_result->setText(instruction + QLatin1Char('\n') + content);
-    } else if (m_conn) {
+    if (m_conn && !sqlpane::RefuseOtherDatabase(m_conn, m_database, m_result)) {
         QStringList lines = sqlpane::ResultText(m_result).split(QLatin1Char('\n'));
         QStringList keywords = m_resultLexer->keywordList();
         int errorAt = -1;
