@@ -2,6 +2,7 @@
 #include "qstring_print.h"
 
 #include "table_designer.h"
+#include "data_module.h"
 #include "field_dialog_driver.h"
 #include "sql_names.h"
 #include "test_support.h"
@@ -138,6 +139,21 @@ TEST_F(TableDesignerTest, new_table_opens_in_create_mode_owned_by_the_manager_wi
     EXPECT_EQ(SendSuiteMessage(HandleOf(designer()), suite::window::kKind, 0), suite::kTableDesigner);
     EXPECT_EQ(SendSuiteMessage(HandleOf(designer()), suite::window::kShowSqlPage, 0), 1);
     EXPECT_EQ(pages()->currentWidget()->objectName(), QStringLiteral("tsTable"));
+}
+
+TEST_F(TableDesignerTest, hands_the_editor_of_the_page_in_front_to_the_common_open_and_save)
+{
+    openOn(QStringLiteral("items"));
+    Tdm *dm = DataModule();
+    ASSERT_TRUE(dm);
+    dm->setCurrentEditor(nullptr);
+    SendSuiteMessage(HandleOf(designer()), suite::window::kSqlEditorTarget, 0);
+    EXPECT_EQ(dm->currentEditor(), nullptr) << "the field list has no editor";
+    for (const char *page : {"tsTable", "tsDepending"}) {
+        showPage(page);
+        SendSuiteMessage(HandleOf(designer()), suite::window::kSqlEditorTarget, 0);
+        EXPECT_EQ(dm->currentEditor(), editorTextWidget(page == std::string("tsTable") ? "SQLcmdTable" : "SQLcmdDep"));
+    }
 }
 
 TEST_F(TableDesignerTest, actions_follow_rows_page_and_mode)
