@@ -442,7 +442,7 @@ private:
             if (!isName(++m_pos))
                 return fail(QStringLiteral("a constraint name is missing"));
             ++m_pos;
-            if (atElementEnd() || isAnyWord(m_pos, kTableConstraintWords)) {
+            if (atElementEnd() || isWord(m_pos, u"CONSTRAINT")) {
                 m_table.tableConstraints.append(span(first, m_pos - 1));
                 return true;
             }
