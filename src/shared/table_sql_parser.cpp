@@ -167,7 +167,7 @@ private:
     bool readElements()
     {
         const qsizetype close = m_tokens[m_pos].partner;
-        if (++m_pos == close)
+        if (++m_pos == close || isAnyWord(m_pos, kTableConstraintWords))
             return fail(QStringLiteral("the table has no columns"));
         bool inConstraints = false;
         for (;;) {

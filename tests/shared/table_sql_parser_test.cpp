@@ -325,6 +325,7 @@ TEST(ParseCreateTable, refuses_malformed_statements_as_sqlite_does)
         "CREATE TABLE \"t (a)",
         "CREATE TABLE [t (a)",
         "CREATE TABLE t ()",
+        "CREATE TABLE t (CHECK (1), PRIMARY KEY (a))",
         "CREATE TABLE t (a,)",
         "CREATE TABLE t (a) garbage",
         "CREATE TABLE t (a) ſtrict",

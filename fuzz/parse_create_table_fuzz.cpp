@@ -1,0 +1,57 @@
+// Feeds arbitrary text to the CREATE TABLE reader. Whatever it accepts must
+// read the same again when put back together from the parts it reported.
+#include "fuzz_text.h"
+#include "table_sql_parser.h"
+
+using tessaly::ColumnDefinition;
+using tessaly::TableDefinition;
+
+namespace {
+
+bool SameColumn(const ColumnDefinition &a, const ColumnDefinition &b)
+{
+    return a.name == b.name && a.type == b.type && a.checks == b.checks &&
+           a.defaultText == b.defaultText && a.collation == b.collation &&
+           a.references == b.references && a.primaryKey == b.primaryKey &&
+           a.autoincrement == b.autoincrement && a.notNull == b.notNull && a.unique == b.unique &&
+           a.generated == b.generated && a.generatedExpression == b.generatedExpression &&
+           a.stored == b.stored && a.primaryKeyIndex == b.primaryKeyIndex &&
+           a.definition == b.definition && a.constraints == b.constraints;
+}
+
+QString Rebuilt(const TableDefinition &table)
+{
+    QStringList elements;
+    for (const ColumnDefinition &column : table.columns)
+        elements.append(column.definition);
+    elements += table.tableConstraints;
+    QStringList options;
+    if (table.withoutRowid)
+        options.append(QStringLiteral("WITHOUT ROWID"));
+    if (table.strict)
+        options.append(QStringLiteral("STRICT"));
+    return QStringLiteral("CREATE TABLE t (") + elements.join(QStringLiteral(", ")) +
+           QStringLiteral(") ") + options.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = FuzzText(data, size);
+    const TableDefinition table = tessaly::ParseCreateTable(text);
+    if (table.valid == !table.error.isEmpty() || table.valid == table.columns.isEmpty())
+        __builtin_trap();
+    if (!table.valid)
+        return 0;
+    const TableDefinition again = tessaly::ParseCreateTable(Rebuilt(table));
+    if (!again.valid || again.columns.size() != table.columns.size() ||
+        again.tableConstraints != table.tableConstraints || again.withoutRowid != table.withoutRowid ||
+        again.strict != table.strict)
+        __builtin_trap();
+    for (qsizetype i = 0; i < table.columns.size(); ++i) {
+        if (!SameColumn(table.columns[i], again.columns[i]))
+            __builtin_trap();
+    }
+    return 0;
+}
