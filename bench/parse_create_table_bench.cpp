@@ -1,7 +1,7 @@
 // The CREATE TABLE reader against SQLite reading and creating the very same
-// table in memory, on a 2,000-column table (SQLite's column limit) and on a
-// 1 MB CHECK; and the reader's growth from 2,000 to 10,000 columns, which
-// stays linear.
+// table in memory: a 2,000-column table (SQLite's column limit) and a 1 MB
+// CHECK. A 10,000-column table, more than SQLite takes, is held against five
+// times SQLite's time for 2,000 columns: the reader must stay linear.
 #include "table_sql_parser.h"
 
 #include <QElapsedTimer>
@@ -86,6 +86,6 @@ int main()
                  checkEngine * 1e3, widest * 1e3);
     const bool wideOk = Report("parse_create_table_wide", ok ? wideOurs / wideEngine : 99, 1.0);
     const bool checkOk = Report("parse_create_table_check", ok ? checkOurs / checkEngine : 99, 1.0);
-    const bool linearOk = Report("parse_create_table_linear", ok ? widest / (5 * wideOurs) : 99, 1.5);
+    const bool linearOk = Report("parse_create_table_10000_columns", ok ? widest / (5 * wideEngine) : 99, 1.0);
     return wideOk && checkOk && linearOk ? 0 : 1;
 }
