@@ -9,8 +9,8 @@
 namespace tessaly {
 namespace {
 
-// Words that end a declared type: each starts a column constraint. The others
-// that SQLite reserves cannot appear in a valid type, so they need no care.
+// Words that end a declared type and cannot name a column: they start a
+// constraint. The other words SQLite reserves cannot appear in a valid type.
 const std::initializer_list<QStringView> kConstraintWords = {
     u"CONSTRAINT", u"DEFAULT",  u"NULL", u"NOT",        u"PRIMARY",    u"UNIQUE",
     u"CHECK",      u"FOREIGN",  u"AS",   u"REFERENCES", u"COLLATE",    u"DEFERRABLE",
