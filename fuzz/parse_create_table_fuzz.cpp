@@ -1,6 +1,8 @@
 // Feeds arbitrary text to the CREATE TABLE reader. Whatever it accepts must
-// read the same again when put back together from the parts it reported.
+// read the same again when put back together from the parts it reported:
+// each column's name, type and constraints, the table constraints and options.
 #include "fuzz_text.h"
+#include "sql_names.h"
 #include "table_sql_parser.h"
 
 using tessaly::ColumnDefinition;
@@ -16,14 +18,18 @@ bool SameColumn(const ColumnDefinition &a, const ColumnDefinition &b)
            a.autoincrement == b.autoincrement && a.notNull == b.notNull && a.unique == b.unique &&
            a.generated == b.generated && a.generatedExpression == b.generatedExpression &&
            a.stored == b.stored && a.primaryKeyIndex == b.primaryKeyIndex &&
-           a.definition == b.definition && a.constraints == b.constraints;
+           a.constraints == b.constraints;
 }
 
 QString Rebuilt(const TableDefinition &table)
 {
     QStringList elements;
-    for (const ColumnDefinition &column : table.columns)
-        elements.append(column.definition);
+    for (const ColumnDefinition &column : table.columns) {
+        QStringList parts = {tessaly::QuoteIdentifier(column.name)};
+        if (!column.type.isEmpty())
+            parts.append(column.type);
+        elements.append((parts + column.constraints).join(u' '));
+    }
     elements += table.tableConstraints;
     QStringList options;
     if (table.withoutRowid)

@@ -195,7 +195,6 @@ private:
 
     bool readColumn()
     {
-        const qsizetype first = m_pos;
         if (!isName(m_pos) || isAnyWord(m_pos, kConstraintWords))
             return fail(QStringLiteral("a column name is missing"));
         ColumnDefinition column;
@@ -207,7 +206,6 @@ private:
         }
         if (column.primaryKey)
             column.primaryKeyIndex = 1;
-        column.definition = span(first, m_pos - 1);
         m_table.columns.append(column);
         return true;
     }

@@ -22,7 +22,6 @@ struct ColumnDefinition {
     QString generatedExpression; // of a generated column, without its outer parentheses
     bool stored = false;         // a generated column declared STORED
     int primaryKeyIndex = 0;     // 1-based place in the primary key of either form, as pragma table_info's "pk"
-    QString definition;          // the whole column definition as written
     QStringList constraints;     // each column constraint as written, with its CONSTRAINT name
 };
 
