@@ -10,9 +10,18 @@ using tessaly::TableDefinition;
 
 namespace {
 
+// SQLite cuts a trailing ALWAYS off a long declared type each time it reads
+// one, so such a type written back may lose one more word: only its start holds.
+bool SameType(const QString &original, const QString &again)
+{
+    if (original.endsWith(QLatin1String("always"), Qt::CaseInsensitive) && original.size() >= 16)
+        return original.startsWith(again);
+    return original == again;
+}
+
 bool SameColumn(const ColumnDefinition &a, const ColumnDefinition &b)
 {
-    return a.name == b.name && a.type == b.type && a.checks == b.checks &&
+    return a.name == b.name && SameType(a.type, b.type) && a.checks == b.checks &&
            a.defaultText == b.defaultText && a.collation == b.collation &&
            a.references == b.references && a.primaryKey == b.primaryKey &&
            a.autoincrement == b.autoincrement && a.notNull == b.notNull && a.unique == b.unique &&
