@@ -14,9 +14,9 @@ struct ColumnDefinition {
     QString defaultText;   // the DEFAULT value as written; empty when none
     QString collation;     // the COLLATE name; empty when none
     QString references;    // the whole REFERENCES clause as written; empty when none
-    bool primaryKey = false;
+    bool primaryKey = false; // PRIMARY KEY on the column; see primaryKeyIndex for the table's key
     bool autoincrement = false;
-    bool notNull = false;
+    bool notNull = false;    // NOT NULL as written (a WITHOUT ROWID table's key is NOT NULL anyway)
     bool unique = false;
     bool generated = false; // GENERATED ALWAYS AS (...) or AS (...)
     QString generatedExpression; // of a generated column, without its outer parentheses
