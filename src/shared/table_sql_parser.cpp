@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <initializer_list>
+#include <utility>
 
 namespace tessaly {
 namespace {
@@ -29,10 +30,10 @@ public:
 
     TableDefinition read()
     {
-        const SqlTokens tokens = TokenizeSql(m_sql);
+        SqlTokens tokens = TokenizeSql(m_sql);
         if (!tokens.error.isEmpty())
             return failed(tokens.error);
-        m_tokens = tokens.tokens;
+        m_tokens = std::move(tokens.tokens); // one owner: no copy when the reader indexes it
         if (!readHeader() || !readElements() || !readOptions())
             return failed(m_error);
         markPrimaryKeyColumns();
