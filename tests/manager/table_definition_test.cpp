@@ -242,3 +242,49 @@ TEST(TableDefinitionFile, a_missing_file_loads_as_empty)
 }
 
 } // namespace
+
+namespace {
+
+// The rows the designer reads from a table: every column, keys in order.
+FieldRows ReadRows(const QStringList &names, const QStringList &keys = {})
+{
+    FieldRows rows;
+    for (const QString &name : names) {
+        const int key = int(keys.indexOf(name)) + 1;
+        rows << ReadRow({name, "", key > 0 ? "*" : "", "TEXT", "", "", "", ""}, key);
+    }
+    return rows;
+}
+
+TEST(TableDefinition, names_what_a_rebuild_would_drop)
+{
+    const struct {
+        const char *sql;
+        FieldRows rows;
+        QStringList lost;
+    } cases[] = {
+        {"CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT NOT NULL DEFAULT 'x' CHECK (b <> ''))", ReadRows({"a", "b"}, {"a"}), {}},
+        {"CREATE TABLE t (a, \"b c\", PRIMARY KEY (\"b c\", a))", ReadRows({"a", "b c"}, {"b c", "a"}), {}},
+        {"CREATE TABLE t (a, b, PRIMARY KEY (a DESC, b))", ReadRows({"a", "b"}, {"a", "b"}),
+         {"table constraint: PRIMARY KEY (a DESC, b)"}},
+        {"CREATE TABLE t (a, b, UNIQUE (a, b), CHECK (a < b))", ReadRows({"a", "b"}),
+         {"table constraint: UNIQUE (a, b)", "table constraint: CHECK (a < b)"}},
+        {"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, p INTEGER REFERENCES parent(id) ON DELETE CASCADE, "
+         "u TEXT UNIQUE COLLATE NOCASE)",
+         ReadRows({"id", "p", "u"}, {"id"}),
+         {"id AUTOINCREMENT", "p REFERENCES parent(id) ON DELETE CASCADE", "u UNIQUE", "u COLLATE NOCASE"}},
+        {"CREATE TABLE t (a TEXT UNIQUE, b)", ReadRows({"b"}), {}},
+        {"CREATE TABLE t (k TEXT PRIMARY KEY, g AS (k || 'x')) WITHOUT ROWID, STRICT", ReadRows({"k"}, {"k"}),
+         {"generated column g", "WITHOUT ROWID", "STRICT"}},
+        {"CREATE VIRTUAL TABLE t USING fts5(a)", ReadRows({"a"}), {}},
+    };
+    for (const auto &c : cases) {
+        const QStringList lost = LostFeatures(QString::fromUtf8(c.sql), c.rows);
+        if (QByteArray(c.sql).contains("VIRTUAL"))
+            EXPECT_EQ(lost.size(), 1) << "what cannot be read is named as lost";
+        else
+            EXPECT_EQ(lost, c.lost) << c.sql;
+    }
+}
+
+} // namespace

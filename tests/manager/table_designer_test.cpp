@@ -551,9 +551,11 @@ TEST_F(TableDesignerTest, reads_each_columns_own_checks_and_keeps_them_through_a
     trigger("actRunSQL");
     EXPECT_FALSE(designer());
     EXPECT_EQ(rowsOf(path, QStringLiteral("select id, a, b from checked")), QStringList(QStringLiteral("1|5|x,y")));
-    const QString insert = QStringLiteral("insert into checked (a, b) values (%1); select count(*) from checked");
-    EXPECT_EQ(rowsOf(path, insert.arg(QStringLiteral("11, 'z'"))), QStringList(QStringLiteral("1")));
-    EXPECT_EQ(rowsOf(path, insert.arg(QStringLiteral("1, 'x,y,z'"))), QStringList(QStringLiteral("1")));
+    // Each CHECK still refuses what it refused before.
+    const QString insert = QStringLiteral("insert into checked (a, b) values (%1)");
+    for (const char *values : {"11, 'a)'", "0, 'a)'", "1, 'q'", "2, 'a)'"})
+        rowsOf(path, insert.arg(QLatin1String(values)));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select a, b from checked order by a")), QStringList({"2|a)", "5|x,y"}));
 }
 
 TEST_F(TableDesignerTest, asks_before_dropping_what_the_field_list_cannot_express_and_no_runs_nothing)
