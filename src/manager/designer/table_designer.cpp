@@ -267,8 +267,11 @@ QWidget *TfSQL3table::buildFieldPage()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Grid lines; a style sheet on items must then paint the selection too.
     m_list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight);"
-                                         " border-bottom: 1px solid palette(midlight); }"));
+                                         " border-bottom: 1px solid palette(midlight); }"
+                                         "QTreeView::item:selected { background: palette(highlight);"
+                                         " color: palette(highlighted-text); }"));
     QStringList captions;
     for (const ListColumn &column : kListColumns)
         captions << QString::fromLatin1(column.caption);
