@@ -484,6 +484,28 @@ TEST_F(TableDesignerTest, renames_and_adds_fields_of_a_table_with_rows_and_moves
               QStringList(QStringLiteral("1")));
 }
 
+TEST_F(TableDesignerTest, the_progress_bar_follows_the_copy_and_the_panel_goes_away)
+{
+    const QString path = openOn(QStringLiteral("big"),
+                                QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, v TEXT, gone TEXT);"
+                                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                               "INSERT INTO big (v) SELECT 'v' || i FROM n;"));
+    auto *bar = designer()->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    QWidget *panel = designer()->findChild<QWidget *>(QStringLiteral("pProgress"));
+    std::vector<std::pair<int, bool>> seen; // value, panel shown
+    QObject::connect(bar, &QProgressBar::valueChanged, bar,
+                     [&seen, bar, panel](int value) { seen.emplace_back(value * 100 / bar->maximum(), panel->isVisible()); });
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(2));
+    trigger("actDeleteField");
+    showPage("tsTable");
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::make_pair(100, true));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select count(*), max(v) from big")), QStringList(QStringLiteral("20000|v9999")));
+}
+
 // Every column of every row with its storage class, in a stable order.
 QString ValuesQuery(const QStringList &columns, const QString &table)
 {
