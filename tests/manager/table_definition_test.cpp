@@ -177,6 +177,37 @@ TEST(TableDefinition, renamed_fields_reach_the_name_map_and_the_depending_script
               QStringLiteral("/* indexes */\r\nCREATE INDEX ia ON t (B, C);\r\n\r\n/* triggers */\r\n"));
 }
 
+TEST(TableDefinition, depending_script_renames_names_as_sqlite_reads_them)
+{
+    auto renamedRow = [](const char *from, const char *to) {
+        FieldRow row = ReadRow({from, "", "", "TEXT", "", "", "", ""});
+        row.cells[kName] = QString::fromUtf8(to);
+        return row;
+    };
+    struct Case {
+        FieldRows rows;
+        const char *statement;
+        const char *expected;
+    };
+    const Case cases[] = {
+        // Swapped names stay swapped.
+        {{renamedRow("a", "b"), renamedRow("b", "a")}, "CREATE INDEX i ON t (a, b);", "CREATE INDEX i ON t (b, a);"},
+        // Names differing in case, quoted names, names with spaces.
+        {{renamedRow("Price", "cost")}, "CREATE INDEX i ON t (price);", "CREATE INDEX i ON t (cost);"},
+        {{renamedRow("my col", "amount")}, "CREATE INDEX i ON t (\"my col\", [my col]);",
+         "CREATE INDEX i ON t (amount, amount);"},
+        // A new name that is a keyword or holds a space is written quoted.
+        {{renamedRow("a", "order")}, "CREATE INDEX i ON t(a);", "CREATE INDEX i ON t(\"order\");"},
+        {{renamedRow("a", "x y")}, "CREATE INDEX i ON t(a);", "CREATE INDEX i ON t(\"x y\");"},
+        // Strings, comments and keywords are not names.
+        {{renamedRow("a", "b")}, "/* a */ CREATE TRIGGER tr AFTER UPDATE OF a ON t BEGIN SELECT 'a'; END;",
+         "/* a */ CREATE TRIGGER tr AFTER UPDATE OF b ON t BEGIN SELECT 'a'; END;"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DependingScript({QString::fromUtf8(c.statement)}, c.rows), QString::fromUtf8(c.expected))
+            << c.statement;
+}
+
 TEST(TableDefinitionFile, round_trips_name_and_rows_with_crlf_and_utf8)
 {
     const FieldRows rows{Row({"Größe", "*", " ", "NUMERIC", "10,2", "0", "Größe > 0", "Maß"}),

@@ -3,10 +3,12 @@
 #include "data/module_core.h"
 #include "sql_names.h"
 #include "sql_text.h"
+#include "sql_tokenizer.h"
 #include "table_sql_parser.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -317,7 +319,33 @@ QStringList NameMap(const FieldRows &rows)
 
 QString DependingScript(const QStringList &captured, const FieldRows &rows)
 {
-    return ReplaceIdentifiers(NameMap(rows), captured.join(kCrLf));
+    QHash<QString, QString> renamed;
+    for (const FieldRow &row : rows) {
+        if (row.hasOldName && row.oldName != row.cell(kName))
+            renamed.insert(row.oldName.toCaseFolded(), QuoteIdentifier(row.cell(kName)));
+    }
+    const QString text = captured.join(kCrLf);
+    if (renamed.isEmpty())
+        return text;
+    // One pass over the names of the statements, bare or quoted, compared as
+    // SQLite compares names: swapped names stay swapped, a name with a space
+    // or a keyword is found and written back quoted. Keywords and strings are
+    // left alone.
+    QString out;
+    qsizetype copied = 0;
+    for (const SqlToken &token : TokenizeSql(text).tokens) {
+        const QStringView spelled = QStringView(text).mid(token.start, token.length);
+        const bool name = token.kind == SqlToken::QuotedName ||
+                          (token.kind == SqlToken::Word && IsPlainIdentifier(spelled.toString()));
+        const auto found = name ? renamed.constFind(UnquoteName(spelled).toCaseFolded()) : renamed.constEnd();
+        if (found == renamed.constEnd())
+            continue;
+        out += QStringView(text).mid(copied, token.start - copied);
+        out += *found;
+        copied = token.end();
+    }
+    out += QStringView(text).mid(copied);
+    return out;
 }
 
 LoadedTable LoadTable(TdmCore &dm, SqliteConnection *conn, const QString &table)
