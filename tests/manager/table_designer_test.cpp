@@ -484,6 +484,27 @@ TEST_F(TableDesignerTest, renames_and_adds_fields_of_a_table_with_rows_and_moves
               QStringList(QStringLiteral("1")));
 }
 
+TEST_F(TableDesignerTest, a_pasted_name_with_blanks_around_it_keeps_the_column_data_and_its_index)
+{
+    const QString path = openOn(QStringLiteral("t"), QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, b TEXT);"
+                                                                    "CREATE INDEX t_a ON t (a);"
+                                                                    "INSERT INTO t VALUES (1, 'x', 'y'), (2, 'z', 'w');"));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(1));
+    // Pasting passes the name box's key filter, blanks and all.
+    triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+        page.name()->setText(QStringLiteral(" c "));
+        page.pressOk();
+    });
+    showPage("tsTable");
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(promptsOf("error"), QStringList());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select id, c, b from t order by id")), QStringList({"1|x|y", "2|z|w"}));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 't_a'")),
+              QStringList(QStringLiteral("CREATE INDEX t_a ON t (c)")));
+}
+
 TEST_F(TableDesignerTest, the_progress_bar_follows_the_copy_and_the_panel_goes_away)
 {
     const QString path = openOn(QStringLiteral("big"),

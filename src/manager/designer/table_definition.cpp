@@ -62,11 +62,17 @@ QString DefaultSql(const FieldRow &row)
     return IsType(type, "VARCHAR") || IsType(type, "TEXT") ? QuotedDefault(text) : text;
 }
 
-// A name read from the table is written as it is; a typed one without the blanks around it.
-QString FieldName(const FieldRow &row)
+// A name read from the table is written as it is; a typed one without the
+// blanks around it. The statement, the name map and the dependents all use it.
+QString WrittenName(const FieldRow &row)
 {
     const QString name = row.cell(kName);
-    return QuoteIdentifier(row.hasOldName && name == row.oldName ? name : name.trimmed());
+    return row.hasOldName && name == row.oldName ? name : name.trimmed();
+}
+
+QString FieldName(const FieldRow &row)
+{
+    return QuoteIdentifier(WrittenName(row));
 }
 
 QString ColumnSql(const FieldRow &row, bool singleKey)
@@ -312,7 +318,7 @@ QStringList NameMap(const FieldRows &rows)
     QStringList map;
     for (const FieldRow &row : rows) {
         if (row.hasOldName)
-            map << row.oldName + u'=' + row.cell(kName);
+            map << row.oldName + u'=' + WrittenName(row);
     }
     return map;
 }
@@ -321,8 +327,8 @@ QString DependingScript(const QStringList &captured, const FieldRows &rows)
 {
     QHash<QString, QString> renamed;
     for (const FieldRow &row : rows) {
-        if (row.hasOldName && row.oldName != row.cell(kName))
-            renamed.insert(row.oldName.toCaseFolded(), QuoteIdentifier(row.cell(kName)));
+        if (row.hasOldName && row.oldName != WrittenName(row))
+            renamed.insert(row.oldName.toCaseFolded(), FieldName(row));
     }
     const QString text = captured.join(kCrLf);
     if (renamed.isEmpty())
