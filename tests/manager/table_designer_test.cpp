@@ -505,6 +505,45 @@ TEST_F(TableDesignerTest, a_pasted_name_with_blanks_around_it_keeps_the_column_d
               QStringList(QStringLiteral("CREATE INDEX t_a ON t (c)")));
 }
 
+TEST_F(TableDesignerTest, refuses_to_rebuild_a_table_changed_since_it_was_loaded)
+{
+    const QString path = openOn(QStringLiteral("items"));
+    QPointer<TfSQL3table> first = designer();
+    run("actModifyTable");
+    QPointer<TfSQL3table> second = designer();
+    ASSERT_NE(first, second);
+    // The second designer adds a field; the first one, loaded before, would
+    // drop it with its values.
+    triggerWithDialog("actAddField", [](FieldDialogPage &page) {
+        page.retype(page.name(), QStringLiteral("extra"));
+        page.chooseType(QStringLiteral("INTEGER"));
+        page.pressOk();
+    });
+    showPage("tsTable");
+    trigger("actRunSQL");
+    ASSERT_FALSE(second);
+    rowsOf(path, QStringLiteral("update items set extra = id * 10"));
+    // An index made elsewhere meanwhile counts as well.
+    rowsOf(path, QStringLiteral("create index items_by_price on items (price)"));
+    const QStringList before = rowsOf(path, QStringLiteral("select * from items order by id"));
+    const QStringList schema = rowsOf(path, QStringLiteral("select sql from sqlite_master order by name"));
+    ASSERT_TRUE(first);
+    auto *list = first->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(3));
+    triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+        page.retype(page.note(), QStringLiteral("changed"));
+        page.pressOk();
+    });
+    showPage("tsTable");
+    ScriptedPrompts().clear();
+    trigger("actRunSQL");
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select * from items order by id")), before);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master order by name")), schema);
+    ASSERT_TRUE(first) << "the designer stays open";
+    ASSERT_EQ(promptsOf("error").size(), 1);
+    EXPECT_TRUE(promptsOf("error").front().startsWith(QLatin1String("Modify table error:|")));
+}
+
 TEST_F(TableDesignerTest, the_progress_bar_follows_the_copy_and_the_panel_goes_away)
 {
     const QString path = openOn(QStringLiteral("big"),

@@ -370,14 +370,28 @@ LoadedTable LoadTable(TdmCore &dm, SqliteConnection *conn, const QString &table)
     }
     TdmCore::FreeDataset(info);
 
-    QStringList &lines = loaded.dependents;
+    loaded.hasDependents = CaptureDependents(dm, conn, table, loaded.dependents) > 0;
+    return loaded;
+}
+
+int CaptureDependents(TdmCore &dm, SqliteConnection *conn, const QString &table, QStringList &lines)
+{
     lines << QStringLiteral("/* indexes */");
     int count = CaptureStatements(dm.ReadIndexes(conn, table), lines, false);
     lines << QString() << QStringLiteral("/* triggers */");
     count += CaptureStatements(dm.ReadTriggers(conn, table), lines, true);
     lines << QString();
-    loaded.hasDependents = count > 0;
-    return loaded;
+    return count;
+}
+
+bool ChangedSinceLoading(TdmCore &dm, SqliteConnection *conn, const QString &table, const QString &createSql,
+                         const QStringList &dependents)
+{
+    if (dm.ObjectSQL(conn, table) != createSql)
+        return true;
+    QStringList now;
+    CaptureDependents(dm, conn, table, now);
+    return now != dependents;
 }
 
 QStringList LostFeatures(const QString &createSql, const FieldRows &rows)

@@ -73,6 +73,12 @@ struct LoadedTable {
     QString createSql;       // the table's CREATE TABLE text
 };
 LoadedTable LoadTable(TdmCore &dm, SqliteConnection *conn, const QString &table);
+// The table's index and trigger statements as the designer captures them; answers how many.
+int CaptureDependents(TdmCore &dm, SqliteConnection *conn, const QString &table, QStringList &lines);
+// Whether the table's definition, indexes or triggers differ from those loaded:
+// a rebuild from the loaded field list would then drop what was added since.
+bool ChangedSinceLoading(TdmCore &dm, SqliteConnection *conn, const QString &table, const QString &createSql,
+                         const QStringList &dependents);
 
 // What a rebuild from rows would drop of the table created by createSql:
 // one line per feature the field list cannot express.

@@ -197,6 +197,14 @@ void TfSQL3table::modifyTable()
     Tdm *dm = DataModule();
     if (!dm)
         return;
+    if (tabledef::ChangedSinceLoading(*dm, m_conn, m_oldTableName, m_createSql, m_captured)) {
+        const QString instruction = QStringLiteral("Modify table error:");
+        const QString content = QStringLiteral("The table, its indexes or its triggers have changed since this window "
+                                               "loaded them. Close the window and modify the table again.");
+        Prompts().error(instruction, content, QStringLiteral("Error"));
+        sqlpane::SetResultText(m_tableResult, instruction + QLatin1Char('\n') + content);
+        return;
+    }
     const QStringList lost = tabledef::LostFeatures(m_createSql, m_rows);
     if (!lost.isEmpty() &&
         !Prompts().confirm(QStringLiteral("Rebuilding the table drops what the field list cannot express. Continue?"),
