@@ -222,4 +222,13 @@ void HideButtonCaptions(QToolBar *toolbar)
     }
 }
 
+bool HoldsModalDialog(const QWidget *window)
+{
+    for (const QWidget *widget = QApplication::activeModalWidget(); widget; widget = widget->parentWidget()) {
+        if (widget == window)
+            return true;
+    }
+    return false;
+}
+
 } // namespace tessaly

@@ -47,6 +47,10 @@ void SaveFormSize(QWidget *window);
 void FitToScreen(QWidget *window);
 void KeepClearOfBar(QWidget *window);
 void EnableActions(const QList<QAction *> &actions, bool enabled);
+// True while a modal dialog opened over window (or over one of its children)
+// runs: window's code waits below that dialog's event loop, so window must
+// not be destroyed until the dialog returns.
+bool HoldsModalDialog(const QWidget *window);
 void HideButtonCaptions(QToolBar *toolbar);
 
 } // namespace tessaly

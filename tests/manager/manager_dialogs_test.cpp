@@ -11,6 +11,7 @@
 #include "qsci.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -399,6 +400,33 @@ TEST_F(ManagerDialogsTest, dialogs_answer_the_suite_operations_and_tell_the_insp
     EXPECT_EQ(OpenSettings()->value(QStringLiteral("SIZE/S3REN_HEIGHT")).toInt(), 333);
     TfSQL3rename *again = openRename({QStringLiteral("Tables"), QStringLiteral("t")});
     EXPECT_EQ(again->size(), QSize(410, 333));
+}
+
+TEST_F(ManagerDialogsTest, the_manager_window_stays_open_while_a_dialog_waits_on_a_modal_box)
+{
+    TfSQL3index *index = openIndex({QStringLiteral("Tables"), QStringLiteral("t")});
+    TfSQL3rename *rename = openRename({QStringLiteral("Tables"), QStringLiteral("t")});
+    ASSERT_TRUE(index && rename);
+    for (SqlCommandDialog *dialog : {static_cast<SqlCommandDialog *>(index), static_cast<SqlCommandDialog *>(rename)}) {
+        QPointer<SqlCommandDialog> opened = dialog;
+        // As the error box of a failed run: modal, over the dialog, its caller waiting below it.
+        auto *box = new QDialog(dialog);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+        ProcessEvents();
+        EXPECT_EQ(SendSuiteMessage(HandleOf(dialog), suite::window::kCloseQuery, 0), suite::kBusyAnswer);
+        EXPECT_FALSE(window->close());
+        ProcessEvents();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(opened);
+        delete box;
+        ProcessEvents();
+        EXPECT_EQ(SendSuiteMessage(HandleOf(dialog), suite::window::kCloseQuery, 0), 0);
+    }
+    EXPECT_TRUE(window->close());
+    ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
 }
 
 TEST_F(ManagerDialogsTest, enter_moves_to_the_next_control_and_the_keys_run_the_actions)

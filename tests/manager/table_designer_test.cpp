@@ -315,6 +315,33 @@ TEST_F(TableDesignerTest, answers_busy_and_refuses_to_close_while_the_progress_p
     EXPECT_FALSE(opened);
 }
 
+TEST_F(TableDesignerTest, the_manager_window_stays_open_while_the_field_dialog_runs)
+{
+    openOn(QStringLiteral("items"));
+    QPointer<TfSQL3table> opened = designer();
+    QPointer<TfSQL3Window> manager = window;
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(3));
+    bool refused = false;
+    // The launcher asks its tool windows to close while the dialog is up.
+    triggerWithDialog("actEditField", [&refused, manager](FieldDialogPage &page) {
+        SendSuiteMessage(HandleOf(manager.data()), suite::window::kCloseRequest, 0);
+        ProcessEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        refused = manager;
+        page.retype(page.note(), QStringLiteral("kept"));
+        page.pressOk();
+    });
+    ASSERT_TRUE(refused) << "the manager window closed under the field dialog";
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(designer()->rows()[3].cell(tabledef::kNote), QStringLiteral("kept"));
+    EXPECT_EQ(SendSuiteMessage(HandleOf(opened.data()), suite::window::kCloseQuery, 0), 0);
+    EXPECT_TRUE(window->close());
+    ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(opened);
+}
+
 TEST_F(TableDesignerTest, modify_mode_loads_types_lengths_defaults_and_dependents)
 {
     openOn(QStringLiteral("items"));

@@ -450,7 +450,7 @@ intptr_t TfSQL3table::suiteMessage(int operation, intptr_t)
     case suite::window::kInternal:
         return onAddField() ? 1 : 0;
     case suite::window::kCloseQuery:
-        return !m_progressPanel->isHidden() ? suite::kBusyAnswer : 0;
+        return !m_progressPanel->isHidden() || HoldsModalDialog(this) ? suite::kBusyAnswer : 0;
     default:
         return 0;
     }

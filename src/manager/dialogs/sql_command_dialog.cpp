@@ -290,6 +290,9 @@ intptr_t SqlCommandDialog::suiteMessage(int operation, intptr_t)
     case suite::window::kShowSqlPage:
         showSqlPage();
         return 1;
+    case suite::window::kCloseQuery:
+        // The error dialog of a run keeps the manager window open.
+        return HoldsModalDialog(this) ? suite::kBusyAnswer : 0;
     default:
         return 0;
     }
