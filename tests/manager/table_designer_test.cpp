@@ -571,6 +571,29 @@ TEST_F(TableDesignerTest, refuses_to_rebuild_a_table_changed_since_it_was_loaded
     EXPECT_TRUE(promptsOf("error").front().startsWith(QLatin1String("Modify table error:|")));
 }
 
+TEST_F(TableDesignerTest, fields_changed_from_the_tool_bar_while_a_script_page_is_in_front_reach_the_scripts)
+{
+    const QString path = openOn(QStringLiteral("items"));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(1));
+    showPage("tsDepending");
+    triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+        page.retype(page.name(), QStringLiteral("title"));
+        page.pressOk();
+    });
+    EXPECT_TRUE(editorText("SQLcmdDep").contains(QLatin1String("ON items (title);")));
+    showPage("tsTable");
+    list->setCurrentItem(list->topLevelItem(3));
+    trigger("actDeleteField");
+    EXPECT_FALSE(editorText("SQLcmdTable").contains(QLatin1String("note")));
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name from pragma_table_info('items')")),
+              QStringList({"id", "title", "price"}));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select id, title from items order by id")),
+              QStringList({"1|pen", "2|book", "3|cup"}));
+}
+
 TEST_F(TableDesignerTest, the_progress_bar_follows_the_copy_and_the_panel_goes_away)
 {
     const QString path = openOn(QStringLiteral("big"),

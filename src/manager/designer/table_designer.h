@@ -78,6 +78,7 @@ private:
     void onLoadTmp();
     void onMenu();
     void regenerateScripts();
+    void listChanged();
     int32_t fieldFlags() const;
     bool validTableName();
     bool sameDatabase();

@@ -107,11 +107,10 @@ void TfSQL3table::onEditField()
     item.Flags = fieldFlags();
     if (!EditField(this, true, item))
         return;
-    m_modified = true;
     tabledef::ApplyItem(m_rows[index], item);
     showRow(index);
     selectRow(index);
-    updateActions();
+    listChanged();
 }
 
 void TfSQL3table::onDeleteField()
@@ -121,8 +120,7 @@ void TfSQL3table::onDeleteField()
         return;
     m_rows.removeAt(index);
     delete m_list->takeTopLevelItem(index);
-    m_modified = true;
-    updateActions();
+    listChanged();
 }
 
 void TfSQL3table::onMove(int step)
@@ -135,7 +133,17 @@ void TfSQL3table::onMove(int step)
     showRow(index);
     showRow(other);
     selectRow(other);
+    listChanged();
+}
+
+// The tool bar edits the list also while a script page is in front; the
+// scripts shown there, which Execute! runs, must then follow the list.
+void TfSQL3table::listChanged()
+{
     m_modified = true;
+    QWidget *front = m_pages->currentWidget();
+    if (front == m_tablePage || front == m_dependingPage)
+        regenerateScripts();
     updateActions();
 }
 
