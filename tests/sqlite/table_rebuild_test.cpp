@@ -128,6 +128,24 @@ TEST_F(DmRebuildTest, foreign_keys_and_views_of_other_tables_survive)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from pragma_foreign_key_check")), 0);
 }
 
+TEST_F(DmRebuildTest, inside_a_transaction_with_foreign_keys_on_nothing_is_rebuilt)
+{
+    exec(QStringLiteral("pragma foreign_keys = on; create table child(p integer references t(id) on delete cascade);"
+                        "insert into child values(1), (2); begin"));
+    const QString before = original();
+    EXPECT_FALSE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, a text, b integer, c blob, d)"), kDeps,
+                        {QStringLiteral("id=id"), QStringLiteral("a=a"), QStringLiteral("b=b"), QStringLiteral("c=c")}));
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("Modify table error:|Foreign keys cannot"))) << errors()[0].toStdString();
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(conn.inTransaction());
+    exec(QStringLiteral("commit"));
+    EXPECT_EQ(original(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from child")), 2);
+    EXPECT_TRUE(dm.ObjectSQL(&conn, QStringLiteral("child")).contains(QStringLiteral("references t(id)")));
+    EXPECT_EQ(scalar(QStringLiteral("pragma foreign_keys")), 1);
+}
+
 TEST_F(DmRebuildTest, awkward_names_rebuild)
 {
     exec(kOddCreate);

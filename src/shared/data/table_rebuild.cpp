@@ -19,8 +19,9 @@ constexpr int64_t kProgressRows = 256;
 
 // The page cache of a rebuild, in kilobytes as cache_size takes them (a
 // negative count). The index sorts keep as much again in memory before they
-// spill to temporary files; temp_store is left alone, since changing it drops
-// the connection's temporary tables.
+// spill to temporary files, so a rebuild of any size stays near twice this.
+// temp_store is left alone: changing it drops the connection's temporary
+// tables, and inside a transaction it fails.
 constexpr int kRebuildCacheSize = -24576;
 
 // Restores the connection's pragmas and ends the transaction it opened,
@@ -35,6 +36,12 @@ public:
         try {
             conn.execute(QStringLiteral("pragma cache_size = %1").arg(kRebuildCacheSize));
             conn.execute(QStringLiteral("pragma foreign_keys = off"));
+            // Inside the caller's transaction the switch does nothing: the
+            // rename would point other tables' references at the temporary
+            // table and dropping it would cascade into their rows.
+            if (conn.scalar(QStringLiteral("pragma foreign_keys")) != 0)
+                throw SqliteError(QStringLiteral("Foreign keys cannot be switched off inside a transaction; "
+                                                 "commit or roll back the open transaction first"));
             conn.execute(QStringLiteral("pragma legacy_alter_table = on"));
             m_nested = conn.inTransaction();
             conn.execute(m_nested ? QStringLiteral("savepoint tessaly_rebuild") : QStringLiteral("begin immediate"));
