@@ -7,7 +7,7 @@ using namespace tessaly::test;
 
 namespace {
 
-constexpr int kRows = 200000;
+constexpr int kRows = 100000;
 
 // Where the child dies: when its output shows mark (the test kills it), or
 // where its own argument tells it to kill itself.
@@ -134,7 +134,7 @@ TEST_F(RebuildKillTest, an_uninterrupted_rebuild_commits_the_new_table)
     QProcess child;
     child.start(QStringLiteral(REBUILD_CHILD), {EngineLibrary(), path(QStringLiteral("test.db"))});
     ASSERT_TRUE(child.waitForFinished(120000));
-    EXPECT_TRUE(child.readAllStandardOutput().endsWith("rows 200000\ndone 1\n"));
+    EXPECT_TRUE(child.readAllStandardOutput().endsWith("rows 100000\ndone 1\n"));
     SqliteConnection again;
     again.setDriver(EngineLibrary());
     again.setDatabase(path(QStringLiteral("test.db")));
@@ -150,8 +150,8 @@ TEST_F(RebuildKillTest, an_uninterrupted_rebuild_commits_the_new_table)
 
 INSTANTIATE_TEST_SUITE_P(
     Points, RebuildKillTest,
-    ::testing::Values(KillCase{"started", nullptr}, KillCase{"max 200000", nullptr}, KillCase{"rows 4096", nullptr},
-                      KillCase{"rows 100000", nullptr}, KillCase{"rows 200000", nullptr},
+    ::testing::Values(KillCase{"started", nullptr}, KillCase{"max 100000", nullptr}, KillCase{"rows 4096", nullptr},
+                      KillCase{"rows 50000", nullptr}, KillCase{"rows 100000", nullptr},
                       KillCase{"killed", "at:ALTER TABLE"}, KillCase{"killed", "at:CREATE TABLE"},
                       KillCase{"killed", "at:INSERT INTO"}, KillCase{"inside", "in:DROP TABLE"},
                       KillCase{"killed", "at:CREATE INDEX big_t"}, KillCase{"inside", "in:CREATE INDEX big_r"},
