@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLibrary>
 #include <algorithm>
+#include <vector>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -114,9 +115,12 @@ int main(int argc, char *argv[])
     const QString fixture = WideTable(1000000);
     const QString shellCopy = DataPath(QStringLiteral("modify_shell.db"));
     const QString ourCopy = DataPath(QStringLiteral("modify_ours.db"));
-    // The best of five rounds of each; after the first, the shell goes first
-    // every other round, with the statements of the round before.
-    double ours = 1e9, shell = 1e9, growth = 0;
+    // Five rounds, each timing both on fresh copies back to back; after the
+    // first, the shell goes first every other round, with the statements of
+    // the round before. The ratio is the median of the rounds' ratios: the
+    // disk is shared, and a burst of other work lands on one run of a pair.
+    std::vector<double> ratios;
+    double growth = 0;
     bool ok = true;
     QByteArrayList statements;
     int64_t calls = 0;
@@ -125,24 +129,25 @@ int main(int argc, char *argv[])
         CopyFile(fixture, ourCopy);
         Round round;
         const bool shellFirst = i % 2 == 1;
-        if (shellFirst)
-            shell = std::min(shell, RunShell(shellCopy, statements));
+        double shell = shellFirst ? RunShell(shellCopy, statements) : 0;
         RunOurs(ourCopy, round);
         statements = round.statements;
         if (!shellFirst)
-            shell = std::min(shell, RunShell(shellCopy, statements));
-        ours = std::min(ours, round.seconds);
+            shell = RunShell(shellCopy, statements);
+        ratios.push_back(round.seconds / shell);
         growth = std::max(growth, round.growthMb);
         ok = ok && round.ok;
         calls = round.sink.m_calls;
-        std::fprintf(stderr, "  round %d: ours %.2f s, growth %.1f MB\n", i + 1, round.seconds, round.growthMb);
+        std::fprintf(stderr, "  round %d: ours %.2f s, shell %.2f s, ratio %.2f, growth %.1f MB\n", i + 1,
+                     round.seconds, shell, ratios.back(), round.growthMb);
     }
+    std::sort(ratios.begin(), ratios.end());
     QFile::remove(shellCopy);
     QFile::remove(ourCopy);
-    std::fprintf(stderr, "  modify_table: ours %.2f s, shell %.2f s, %lld progress calls%s\n", ours, shell,
-                 static_cast<long long>(calls), ok ? "" : " (rebuild failed)");
+    std::fprintf(stderr, "  modify_table: %lld progress calls%s\n", static_cast<long long>(calls),
+                 ok ? "" : " (rebuild failed)");
     std::fprintf(stderr, "  the shell ran:\n    %s\n", statements.join("\n    ").constData());
-    const bool timeOk = Report("modify_table", ok ? ours / shell : 99, kTimeLimit);
+    const bool timeOk = Report("modify_table", ok ? ratios[ratios.size() / 2] : 99, kTimeLimit);
     const bool memoryOk = Report("modify_table_memory_mb", growth, kMemoryLimitMB);
     return timeOk && memoryOk ? 0 : 1;
 }
