@@ -42,6 +42,19 @@ const QStringList kFourSteps{QStringLiteral("Rename original table..."),  QStrin
                              QStringLiteral("Drop temporary table..."),   QStringLiteral("OK"),
                              QStringLiteral("Create indexes and triggers..."), QStringLiteral("OK")};
 
+// Every call a sink gets, in order: the maximum, then the positions.
+class RecordingProgress : public ProgressSink {
+public:
+    void setMaximum(int64_t maximum) override { maxima.push_back(maximum); }
+    void setPosition(int64_t position) override
+    {
+        EXPECT_EQ(maxima.size(), 1u) << "a position before the maximum";
+        positions.push_back(position);
+    }
+    std::vector<int64_t> maxima;
+    std::vector<int64_t> positions;
+};
+
 TEST_F(DmRebuildTest, renamed_deleted_added_and_retyped_fields)
 {
     ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, renamed text, b text, c blob, "
@@ -152,13 +165,15 @@ TEST_F(DmRebuildTest, awkward_names_rebuild)
     const QString table = QuoteIdentifier(kOddTable);
     exec(QStringLiteral("insert into %1 values(1, 'x', 2.5, 'q\"', x'01')").arg(table));
     const QString create = kOddCreate;
-    ASSERT_TRUE(dm.ModifyTable(&conn, log, nullptr, kOddTable, QString(create).replace(QStringLiteral("\"sp ace\" REAL"), QStringLiteral("\"new name\" REAL")),
+    RecordingProgress progress;
+    ASSERT_TRUE(dm.ModifyTable(&conn, log, &progress, kOddTable, QString(create).replace(QStringLiteral("\"sp ace\" REAL"), QStringLiteral("\"new name\" REAL")),
                                QStringLiteral("CREATE INDEX \"ix [1]\" ON %1(\"select\")").arg(table),
                                {QStringLiteral("select=select"), QStringLiteral("sp ace=new name"), QStringLiteral("quo\"te=quo\"te"),
                                 QStringLiteral("\u00fcn\u00ef=\u00fcn\u00ef"), QStringLiteral("id=id")}))
         << errors().join(u'\n').toStdString();
     EXPECT_EQ(textOf(QStringLiteral("select \"new name\" || \"quo\"\"te\" || hex(\"\u00fcn\u00ef\") from %1").arg(table)),
               QStringLiteral("2.5q\"01"));
+    EXPECT_EQ(progress.positions, std::vector<int64_t>{1});
 }
 
 TEST_F(DmRebuildTest, temporary_names_are_new_each_time)
@@ -170,19 +185,6 @@ TEST_F(DmRebuildTest, temporary_names_are_new_each_time)
     EXPECT_NE(second, first);
     EXPECT_NE(dm.TempTableName(&conn), second);
 }
-
-// Every call a sink gets, in order: the maximum, then the positions.
-class RecordingProgress : public ProgressSink {
-public:
-    void setMaximum(int64_t maximum) override { maxima.push_back(maximum); }
-    void setPosition(int64_t position) override
-    {
-        EXPECT_EQ(maxima.size(), 1u) << "a position before the maximum";
-        positions.push_back(position);
-    }
-    std::vector<int64_t> maxima;
-    std::vector<int64_t> positions;
-};
 
 TEST_F(DmRebuildTest, progress_reaches_the_row_count)
 {
