@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace tessaly {
 
@@ -43,16 +44,23 @@ int64_t StepsPerRow(const SqliteConnection &conn, const QString &sql)
     // The opcodes that close a loop by jumping back to its first step.
     static const QSet<QByteArray> loopEnds{"Next", "Prev", "Goto", "SorterNext", "VNext"};
     SqliteStatement program = conn.prepare(QStringLiteral("EXPLAIN ") + sql);
+    std::vector<QByteArray> opcodes;
+    std::vector<std::pair<int64_t, int64_t>> loops; // first and last address
     int64_t setUp = std::numeric_limits<int64_t>::max(); // Init jumps to the set-up code at the program's end
-    int64_t steps = 0;
     while (program.step()) {
         const int64_t address = program.columnInteger(0);
-        const QByteArray opcode = program.columnBytes(1);
+        opcodes.push_back(program.columnBytes(1));
         const int64_t target = program.columnInteger(3);
-        if (opcode == "Init")
+        if (opcodes.back() == "Init")
             setUp = target;
-        else if (address < setUp && target > 0 && target <= address && loopEnds.contains(opcode))
-            steps += address - target + 1;
+        else if (address < setUp && target > 0 && target <= address && loopEnds.contains(opcodes.back()))
+            loops.emplace_back(target, address);
+    }
+    int64_t steps = 0;
+    for (const auto &[first, last] : loops) {
+        // A Halt inside a loop is the way out on an error, not a row's step.
+        steps += std::count_if(opcodes.begin() + first, opcodes.begin() + last + 1,
+                               [](const QByteArray &opcode) { return opcode != "Halt"; });
     }
     return std::max<int64_t>(steps, 1);
 }
