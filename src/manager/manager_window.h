@@ -85,8 +85,12 @@ private:
     void onLogin();
     void onRefresh();
     void onGoSQL();
+    void onNewTable();
+    void onModifyTable();
     void onDropCreate();
     void onDrop();
+    void onRenameTable();
+    void onCreateIndex();
     void onModifyObject(const QString &drop);
     void onNewTrigger(int kind);
     void onSelectTableView();

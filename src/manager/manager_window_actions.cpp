@@ -4,6 +4,8 @@
 #include "window_utils.h"
 #include "data_module.h"
 #include "export_params_dialog.h"
+#include "index_dialog.h"
+#include "rename_dialog.h"
 #include "sql_window.h"
 #include "manager_window.h"
 #include "manager_actions.h"
@@ -13,6 +15,7 @@
 #include "schema_tree.h"
 #include "sql_names.h"
 #include "sqlite/sqlite_connection.h"
+#include "table_designer.h"
 #include "table_grid.h"
 
 #include "qsci.h"
@@ -160,6 +163,16 @@ void TfSQL3Window::onGoSQL()
     openSql(QStringLiteral("/* enter SQL command */"), QString());
 }
 
+void TfSQL3Window::onNewTable()
+{
+    OpenTableDesigner(this, m_conn.get(), QString());
+}
+
+void TfSQL3Window::onModifyTable()
+{
+    OpenTableDesigner(this, m_conn.get(), m_gridHint);
+}
+
 void TfSQL3Window::onDropCreate()
 {
     const TMetaItem *item = SchemaTree::itemOf(m_tree->selectedNode());
@@ -191,6 +204,16 @@ void TfSQL3Window::onModifyObject(const QString &drop)
 {
     openSql(drop + QuoteIdentifier(selectedName()) + QStringLiteral(";\r\n----------\r\n") + m_memo->text(),
             selectedName());
+}
+
+void TfSQL3Window::onRenameTable()
+{
+    OpenRenameTableDialog(this, m_conn.get(), selectedName(), host());
+}
+
+void TfSQL3Window::onCreateIndex()
+{
+    OpenIndexDialog(this, m_conn.get(), selectedName(), host());
 }
 
 void TfSQL3Window::onNewTrigger(int kind)

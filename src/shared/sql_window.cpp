@@ -2,22 +2,20 @@
 
 #include "window_utils.h"
 #include "icon_set.h"
+#include "sql_panes.h"
 #include "sql_window_bridge.h"
 #include "result_lexer.h"
-#include "platform/prompt_service.h"
 #include "sql_completion.h"
 #include "sqlite/sqlite_connection.h"
 
 // QScintilla's headers use the bare Qt keywords this build switches off.
 #define slots Q_SLOTS
 #define signals Q_SIGNALS
-#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 #undef signals
 #undef slots
 #include <QAction>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -32,78 +30,12 @@ namespace {
 constexpr int kToolbarHeight = 26;
 constexpr int kResultPanelHeight = 158;
 constexpr int kNamedResultMemoHeight = 48;
-const QColor kCurrentLineColour(136, 174, 228); // 14986888
 const QColor kRunColour(0x27, 0xae, 0x60);
-
-// The horizontal scroll bar shows only when a line is wider than the view.
-void TrackLineWidth(QsciScintilla *editor)
-{
-    editor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1L);
-    editor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1L);
-}
-
-// The whole text, also past a NUL byte (a BLOB's bytes); QsciScintilla's
-// text() and setText() stop there.
-QString ResultText(QsciScintilla *pane)
-{
-    const int length = pane->length();
-    return QString::fromUtf8(pane->bytes(0, length).left(length));
-}
-
-void SetResultText(QsciScintilla *pane, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    const bool readOnly = pane->isReadOnly();
-    pane->setReadOnly(false);
-    pane->SendScintilla(QsciScintilla::SCI_CLEARALL);
-    pane->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
-    pane->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
-    pane->setReadOnly(readOnly);
-}
-
-// The caret at a character index of the editor's text.
-void PlaceCaret(QsciScintilla *editor, int index)
-{
-    const QByteArray before = editor->text().left(index).toUtf8();
-    editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(before.size()));
-    editor->setFocus();
-}
 
 QString CaptionFor(const QString &objectName)
 {
     const QString caption = QStringLiteral("   SQL commands");
     return objectName.isEmpty() ? caption : caption + QStringLiteral(", ") + objectName;
-}
-
-QAction *MakeAction(QObject *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *action = new QAction(text, parent);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    return action;
-}
-
-// A window's own entry for a shared action of the data module: it looks like
-// the shared one and triggers it, and can be hidden in this window alone.
-QAction *ProxyFor(QAction *shared, QObject *parent, const char *name, const QString &text, const QString &icon)
-{
-    auto *proxy = MakeAction(parent, name, text, text + QLatin1Char('.'));
-    proxy->setIcon(ThemeIcon(icon));
-    if (!shared)
-        return proxy;
-    auto mirror = [proxy, shared] {
-        proxy->setText(shared->text());
-        proxy->setToolTip(shared->toolTip());
-        proxy->setStatusTip(shared->statusTip());
-        if (!shared->icon().isNull())
-            proxy->setIcon(shared->icon());
-        proxy->setEnabled(shared->isEnabled());
-    };
-    mirror();
-    QObject::connect(shared, &QAction::changed, proxy, mirror);
-    QObject::connect(proxy, &QAction::triggered, shared, [shared] { shared->trigger(); });
-    return proxy;
 }
 
 } // namespace
@@ -161,21 +93,19 @@ TfSQL3Window2::TfSQL3Window2(QWidget *owner, SqliteConnection *conn, const QStri
 
 void TfSQL3Window2::buildActions()
 {
-    m_actRunSQL = MakeAction(this, "actRunSQL", QStringLiteral("Execute!"), QStringLiteral("Run SQL command."));
+    m_actRunSQL = sqlpane::MakeAction(this, "actRunSQL", QStringLiteral("Execute!"), QStringLiteral("Run SQL command."));
     m_actRunSQL->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     m_actRunSQL->setIcon(ThemeIcon({QStringLiteral("media-playback-start"), kRunColour}));
     connect(m_actRunSQL, &QAction::triggered, this, &TfSQL3Window2::onRunSQL);
 
-    m_actMenu = MakeAction(this, "actMenu", QStringLiteral("Menu"), QStringLiteral("Menu."));
+    m_actMenu = sqlpane::MakeAction(this, "actMenu", QStringLiteral("Menu"), QStringLiteral("Menu."));
     m_actMenu->setShortcut(QKeySequence(Qt::Key_F8));
     connect(m_actMenu, &QAction::triggered, this, &TfSQL3Window2::onMenu);
 
-    m_actLoadSQL = ProxyFor(sqlw::CommonLoadAction(), this, "actLoadSQL", QStringLiteral("Open sql command"),
-                            QStringLiteral("document-open"));
-    m_actSaveSQL = ProxyFor(sqlw::CommonSaveAction(), this, "actSaveSQL", QStringLiteral("Save sql command"),
-                            QStringLiteral("document-save"));
+    m_actLoadSQL = sqlpane::LoadSqlProxy(this);
+    m_actSaveSQL = sqlpane::SaveSqlProxy(this);
 
-    m_actClose = MakeAction(this, "actClose", QStringLiteral("Close"), QStringLiteral("Close."));
+    m_actClose = sqlpane::MakeAction(this, "actClose", QStringLiteral("Close"), QStringLiteral("Close."));
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
 
     // Keys work anywhere in the window, also inside the editor.
@@ -226,72 +156,21 @@ void TfSQL3Window2::buildToolbar()
 
 void TfSQL3Window2::buildEditor()
 {
-    m_editor = new QsciScintilla(m_splitter);
-    m_editor->setObjectName(QStringLiteral("SQLcmd"));
-    m_editor->setUtf8(true);
-    m_editor->setMarginWidth(0, 0);
-    m_editor->setMarginWidth(1, 0);
-    TrackLineWidth(m_editor);
-    QsciLexer *lexer = sqlw::SqlSyntax();
-    if (!lexer) {
-        auto *own = new QsciLexerSQL(m_editor);
-        own->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        own->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        lexer = own;
-    }
-    m_editor->setLexer(lexer);
-    m_completion = new SqlCompletion(m_editor, [this] { return completionNames(); });
-
-    m_editorMenu = new QMenu(this);
-    m_editorMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    auto *selectAll = m_editorMenu->addAction(QStringLiteral("Select all"), m_editor, &QsciScintilla::selectAll);
-    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    selectAll->setObjectName(QStringLiteral("actSelectAll"));
-    m_editorMenu->addSeparator();
-    auto *copy = m_editorMenu->addAction(QStringLiteral("Copy"), m_editor, &QsciScintilla::copy);
-    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    copy->setObjectName(QStringLiteral("actCopy"));
-    auto *paste = m_editorMenu->addAction(QStringLiteral("Paste"), m_editor, &QsciScintilla::paste);
-    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    paste->setObjectName(QStringLiteral("actPaste"));
-    m_editorMenu->addSeparator();
-    auto *clear = m_editorMenu->addAction(QStringLiteral("Clear all"), m_editor, &QsciScintilla::clear);
-    clear->setObjectName(QStringLiteral("actClearAll"));
-    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_editor, &QWidget::customContextMenuRequested, this, &TfSQL3Window2::onEditorMenu);
+    m_editor = sqlpane::MakeSqlEditor(m_splitter, QStringLiteral("SQLcmd"), [this] { return completionNames(); },
+                                      &m_completion);
+    sqlpane::AttachEditorMenu(m_editor);
 }
 
 void TfSQL3Window2::buildResultPanel()
 {
-    m_resultPanel = new QWidget(m_splitter);
+    const sqlpane::ResultPanel made = sqlpane::MakeResultPanel(m_splitter, QStringLiteral(" SQL result"),
+                                                               QStringLiteral("SQLresult"));
+    m_resultPanel = made.panel;
     m_resultPanel->setObjectName(QStringLiteral("Panel1"));
-    auto *layout = new QVBoxLayout(m_resultPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_resultTitle = new QLabel(QStringLiteral(" SQL result"), m_resultPanel);
+    m_resultTitle = made.title;
     m_resultTitle->setObjectName(QStringLiteral("lResult"));
-    m_resultTitle->setAutoFillBackground(true);
-    QPalette palette = m_resultTitle->palette();
-    palette.setColor(QPalette::Window, QColor(218, 234, 253)); // 16640730
-    m_resultTitle->setPalette(palette);
-    layout->addWidget(m_resultTitle);
-
-    m_result = new QsciScintilla(m_resultPanel);
-    m_result->setObjectName(QStringLiteral("SQLresult"));
-    m_result->setUtf8(true);
-    m_result->setReadOnly(true);
-    m_result->setMarginWidth(0, 0);
-    m_result->setMarginWidth(1, 0);
-    TrackLineWidth(m_result);
-    m_result->setCaretLineVisible(true);
-    m_result->setCaretLineBackgroundColor(kCurrentLineColour);
-    m_result->setWrapMode(QsciScintilla::WrapNone);
-    // The pane may be as low as its designed 48 pixels, scroll bars and all.
-    m_result->setMinimumHeight(24);
-    m_resultLexer = new ResultLexer(m_result);
-    m_result->setLexer(m_resultLexer);
-    m_result->setPaper(palette.color(QPalette::Button));
-    layout->addWidget(m_result, 1);
+    m_result = made.pane;
+    m_resultLexer = made.lexer;
 }
 
 void TfSQL3Window2::applyConnectionState()
@@ -321,24 +200,15 @@ void TfSQL3Window2::RunWithResultSplit(int n)
 
 void TfSQL3Window2::onRunSQL()
 {
-    if (m_conn && m_conn->database() != m_database) {
-        // The owner has connected to another file since this
-        // window opened; its text was meant for the old database.
-        const QString instruction = QStringLiteral("SQL command error:");
-        const QString content = QStringLiteral("The manager window is connected to another database now; "
-                                               "this window belongs to ")
-            + m_database + QLatin1Char('.');
-        Prompts().error(instruction, content);
-        m_result->setText(instruction + QLatin1Char('\n') + content);
-    } else if (m_conn) {
-        QStringList lines = ResultText(m_result).split(QLatin1Char('\n'));
+    if (m_conn && !sqlpane::RefuseOtherDatabase(m_conn, m_database, m_result)) {
+        QStringList lines = sqlpane::ResultText(m_result).split(QLatin1Char('\n'));
         QStringList keywords = m_resultLexer->keywordList();
         int errorAt = -1;
         sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(), m_objectName, &errorAt);
         m_resultLexer->setKeywords(keywords);
-        SetResultText(m_result, lines.join(QLatin1Char('\n')));
+        sqlpane::SetResultText(m_result, lines.join(QLatin1Char('\n')));
         if (errorAt >= 0)
-            PlaceCaret(m_editor, errorAt);
+            sqlpane::PlaceCaret(m_editor, errorAt);
     }
     raise();
     activateWindow();
@@ -347,11 +217,6 @@ void TfSQL3Window2::onRunSQL()
 void TfSQL3Window2::onMenu()
 {
     m_menuButton->showMenu();
-}
-
-void TfSQL3Window2::onEditorMenu(const QPoint &position)
-{
-    m_editorMenu->popup(m_editor->mapToGlobal(position));
 }
 
 QStringList TfSQL3Window2::resultKeywords() const

@@ -71,7 +71,6 @@ private:
     void setResultPanelHeight(int height);
     void onRunSQL();
     void onMenu();
-    void onEditorMenu(const QPoint &position);
     QStringList completionNames() const;
 
     Handle m_owner = 0;
@@ -82,7 +81,6 @@ private:
     QToolBar *m_toolbar = nullptr;
     QToolButton *m_menuButton = nullptr;
     QMenu *m_windowMenu = nullptr;
-    QMenu *m_editorMenu = nullptr;
     QSplitter *m_splitter = nullptr;
     QsciScintilla *m_editor = nullptr;
     QWidget *m_resultPanel = nullptr;

@@ -14,11 +14,15 @@ struct ColumnDefinition {
     QString defaultText;   // the DEFAULT value as written; empty when none
     QString collation;     // the COLLATE name; empty when none
     QString references;    // the whole REFERENCES clause as written; empty when none
-    bool primaryKey = false;
+    bool primaryKey = false; // PRIMARY KEY on the column; see primaryKeyIndex for the table's key
     bool autoincrement = false;
-    bool notNull = false;
+    bool notNull = false;    // NOT NULL as written (a WITHOUT ROWID table's key is NOT NULL anyway)
     bool unique = false;
     bool generated = false; // GENERATED ALWAYS AS (...) or AS (...)
+    QString generatedExpression; // of a generated column, without its outer parentheses
+    bool stored = false;         // a generated column declared STORED
+    int primaryKeyIndex = 0;     // 1-based place in the primary key of either form, as pragma table_info's "pk"
+    QStringList constraints;     // each column constraint as written, with its CONSTRAINT name
 };
 
 // A CREATE TABLE statement read into its parts.
@@ -26,6 +30,9 @@ struct TableDefinition {
     bool valid = false;
     QString error;                 // why the text could not be read, when not valid
     QString name;                  // without its quotes (and without a schema prefix)
+    QString schema;                // the schema prefix without its quotes; empty when none
+    bool temporary = false;        // CREATE TEMP TABLE
+    bool ifNotExists = false;
     QList<ColumnDefinition> columns;
     QStringList tableConstraints;  // each as written: "PRIMARY KEY (a, b)", "CONSTRAINT fk FOREIGN KEY ..."
     bool withoutRowid = false;

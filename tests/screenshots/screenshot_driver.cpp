@@ -8,6 +8,7 @@
 // panel set to create a database as PNG files into the folder named by
 // TESSALY_SCREENSHOTS. The suite itself knows nothing of it.
 
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -92,6 +93,8 @@ public:
             {"the sample database is connected", [this] { return connect(); }},
             {"a table is selected and its rows shown", [this] { return selectTable(); }},
             {"the manager window is pictured", [this] { return save(manager(), "manager.png"); }},
+            {"the table designer shows the selected table", [this] { return openDesigner(); }},
+            {"the table designer is pictured", [this] { return saveDesigner(); }},
             {"an SQL window ran a query", [this] { return runQuery(); }},
             {"the SQL window is pictured", [this] { return save(m_sqlWindow, "sql-window.png"); }},
             {"the launcher is pictured", [this] { return saveLauncher(); }},
@@ -260,6 +263,29 @@ private:
         return settle();
     }
 
+    bool openDesigner()
+    {
+        if (!m_designer) {
+            QAction *modify = Action(manager(), "actModifyTable");
+            if (!modify)
+                return false;
+            modify->trigger();
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == QLatin1String("TfSQL3table") && widget->isVisible())
+                    m_designer = widget;
+            }
+            return false;
+        }
+        return settle();
+    }
+
+    bool saveDesigner()
+    {
+        save(m_designer, "designer.png");
+        m_designer->close();
+        return true;
+    }
+
     bool runQuery()
     {
         if (!m_sqlWindow) {
@@ -347,6 +373,7 @@ private:
     }
 
     QString m_folder;
+    QPointer<QWidget> m_designer;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     int m_waited = 0;

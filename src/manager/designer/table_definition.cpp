@@ -1,0 +1,491 @@
+#include "table_definition.h"
+
+#include "data/module_core.h"
+#include "sql_names.h"
+#include "sql_text.h"
+#include "sql_tokenizer.h"
+#include "table_sql_parser.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace tessaly::tabledef {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kMark = QStringLiteral("*");
+// SQLite's default limit of columns in a table.
+constexpr int kMaxFields = 2000;
+
+bool IsType(const QString &type, const char *name)
+{
+    return type.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// A complete SQL string literal: quoted at both ends, inner quotes doubled.
+bool IsStringLiteral(const QString &text)
+{
+    if (text.size() < 2 || !text.startsWith(u'\'') || !text.endsWith(u'\''))
+        return false;
+    const QString inner = text.mid(1, text.size() - 2);
+    return !inner.contains(QRegularExpression(QStringLiteral("(^|[^'])'('')*([^']|$)")));
+}
+
+QString QuotedDefault(const QString &typed)
+{
+    if (IsStringLiteral(typed))
+        return typed;
+    QString inner = typed;
+    if (inner.startsWith(u'\''))
+        inner.remove(0, 1);
+    if (inner.endsWith(u'\''))
+        inner.chop(1);
+    return QuoteString(inner);
+}
+
+// A default the user did not touch is written exactly as the table declared it.
+QString DefaultSql(const FieldRow &row)
+{
+    if (row.hasReadDefault && row.cell(kDefault) == row.readDefault)
+        return row.readDefault.trimmed();
+    const QString text = row.cell(kDefault).trimmed();
+    if (text.isEmpty())
+        return text;
+    const QString type = row.cell(kType);
+    return IsType(type, "VARCHAR") || IsType(type, "TEXT") ? QuotedDefault(text) : text;
+}
+
+// A name read from the table is written as it is; a typed one without the blanks around it.
+QString FieldName(const FieldRow &row)
+{
+    const QString name = row.cell(kName);
+    return QuoteIdentifier(row.hasOldName && name == row.oldName ? name : name.trimmed());
+}
+
+QString ColumnSql(const FieldRow &row, bool singleKey)
+{
+    const QString type = row.cell(kType);
+    QString s = QStringLiteral("  ") + FieldName(row);
+    if (!type.isEmpty())
+        s += u' ' + type;
+    const QString length = row.cell(kLength).trimmed();
+    if ((IsType(type, "VARCHAR") || IsType(type, "NUMERIC")) && !length.isEmpty())
+        s += u'(' + length + u')';
+    if (row.notNull())
+        s += QStringLiteral(" NOT NULL");
+    if (singleKey && row.primaryKey())
+        s += QStringLiteral(" PRIMARY KEY");
+    const QString defaultText = DefaultSql(row);
+    if (!defaultText.isEmpty())
+        s += QStringLiteral(" DEFAULT(") + defaultText + u')';
+    const QString check = row.cell(kCheck).trimmed();
+    if (!check.isEmpty())
+        s += QStringLiteral(" CHECK(") + check + u')';
+    return s;
+}
+
+// The marked rows in the order of the key as read; rows marked later follow in list order.
+QStringList KeyNames(const FieldRows &rows)
+{
+    QList<const FieldRow *> keys;
+    for (const FieldRow &row : rows) {
+        if (row.primaryKey())
+            keys << &row;
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const FieldRow *a, const FieldRow *b) {
+        const int ka = a->keyOrder > 0 ? a->keyOrder : INT_MAX;
+        const int kb = b->keyOrder > 0 ? b->keyOrder : INT_MAX;
+        return ka < kb;
+    });
+    QStringList names;
+    for (const FieldRow *row : keys)
+        names << FieldName(*row);
+    return names;
+}
+
+// A name as written in SQL without its quotes; empty when it is more than a name.
+QString Unquoted(const QString &written)
+{
+    const QString text = written.trimmed();
+    if (text.size() >= 2) {
+        const QChar open = text.front(), close = text.back();
+        if ((open == u'"' && close == u'"') || (open == u'`' && close == u'`') || (open == u'\'' && close == u'\''))
+            return text.mid(1, text.size() - 2).replace(QString(2, open), QString(open));
+        if (open == u'[' && close == u']')
+            return text.mid(1, text.size() - 2);
+    }
+    static const QRegularExpression plain(QStringLiteral("^\\w+$"), QRegularExpression::UseUnicodePropertiesOption);
+    return plain.match(text).hasMatch() ? text : QString();
+}
+
+// True when the constraint is a plain PRIMARY KEY over exactly the marked fields.
+bool MarksExpress(const QString &constraint, const QStringList &markedOldNames)
+{
+    static const QRegularExpression key(QStringLiteral("^PRIMARY\\s+KEY\\s*\\((.*)\\)$"),
+                                        QRegularExpression::CaseInsensitiveOption |
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = key.match(constraint.trimmed());
+    if (!match.hasMatch())
+        return false;
+    const QStringList items = match.captured(1).split(u',');
+    if (items.size() != markedOldNames.size())
+        return false;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString name = Unquoted(items.at(i));
+        if (name.isEmpty() || name.compare(markedOldNames.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The column's CHECKs as one expression.
+QString JoinedChecks(const QStringList &checks)
+{
+    if (checks.size() == 1)
+        return checks.front();
+    if (checks.isEmpty())
+        return {};
+    return QStringLiteral("(") + checks.join(QStringLiteral(") AND (")) + u')';
+}
+
+const ColumnDefinition *FindColumn(const TableDefinition &definition, const QString &name)
+{
+    for (const ColumnDefinition &column : definition.columns) {
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &column;
+    }
+    return nullptr;
+}
+
+FieldRow RowFromInfo(const SqliteQuery &info, const TableDefinition &definition)
+{
+    const QString name = info.text(QStringLiteral("name"));
+    const QString type = info.text(QStringLiteral("type")).trimmed();
+    const qsizetype open = type.indexOf(u'(');
+    QString base = type, length;
+    if (open > 0) {
+        base = type.left(open).trimmed();
+        const qsizetype close = type.indexOf(u')', open);
+        length = type.mid(open + 1, close < 0 ? -1 : close - open - 1);
+    }
+    const SqlValue dflt = info.value(info.fieldIndex(QStringLiteral("dflt_value")));
+    const ColumnDefinition *column = FindColumn(definition, name);
+    FieldRow row;
+    row.cells = {name,
+                 info.text(QStringLiteral("notnull")).toLongLong() != 0 ? kMark : QString(),
+                 info.text(QStringLiteral("pk")).toLongLong() != 0 ? kMark : QString(),
+                 base,
+                 length,
+                 dflt.text(),
+                 column ? JoinedChecks(column->checks) : QString(),
+                 QString()};
+    row.hasOldName = true;
+    row.oldName = name;
+    row.hasReadDefault = !dflt.isNull();
+    row.readDefault = dflt.text();
+    row.keyOrder = int(info.text(QStringLiteral("pk")).toLongLong());
+    return row;
+}
+
+int CaptureStatements(std::unique_ptr<SqliteQuery> rows, QStringList &lines, bool blankAfterEach)
+{
+    int count = 0;
+    if (!rows || !rows->isOpen())
+        return 0;
+    for (rows->first(); !rows->eof(); rows->next()) {
+        lines << rows->text(QStringLiteral("sql")) + u';';
+        if (blankAfterEach)
+            lines << QString();
+        ++count;
+    }
+    TdmCore::FreeDataset(rows);
+    return count;
+}
+
+} // namespace
+
+QString LengthText(int length, int decimals)
+{
+    if (length < 1)
+        return QStringLiteral(" ");
+    return decimals > 0 ? QStringLiteral("%1,%2").arg(length).arg(decimals) : QString::number(length);
+}
+
+void ReadLengthText(const QString &text, int &length, int &decimals)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed().replace(u',', u'.'), &ok);
+    length = 0;
+    decimals = 0;
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e9)
+        return;
+    const double whole = std::trunc(value);
+    length = int(whole);
+    // Snapped first, so 10.35 counts as a half; halves go to the even digit,
+    // as the default rounding mode does.
+    const double tenths = std::round((value - whole) * 1e7) / 1e6;
+    decimals = int(std::nearbyint(tenths));
+}
+
+int RowIcon(const FieldRow &row)
+{
+    if (row.cells.size() < 3)
+        return 1;
+    if (row.notNull())
+        return row.primaryKey() ? 12 : 10;
+    return row.primaryKey() ? 11 : 1;
+}
+
+bool HasPrimaryKey(const FieldRows &rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const FieldRow &row) { return row.primaryKey(); });
+}
+
+Tfield_item ItemFromRow(const FieldRow &row)
+{
+    Tfield_item item;
+    item.Name = row.cell(kName);
+    item.NotNull = row.notNull();
+    item.PrimaryKey = row.primaryKey();
+    item.FieldType = row.cell(kType);
+    ReadLengthText(row.cell(kLength), item.Length, item.Decimals);
+    item.DefaultValue = row.cell(kDefault);
+    item.Check = row.cell(kCheck);
+    item.Note = row.cell(kNote);
+    return item;
+}
+
+void ApplyItem(FieldRow &row, const Tfield_item &item)
+{
+    const QString space = QStringLiteral(" ");
+    row.cells = {item.Name,
+                 item.NotNull ? kMark : space,
+                 item.PrimaryKey ? kMark : space,
+                 item.FieldType,
+                 LengthText(item.Length, item.Decimals),
+                 item.DefaultValue,
+                 item.Check,
+                 item.Note};
+}
+
+FieldRow RowFromItem(const Tfield_item &item)
+{
+    FieldRow row;
+    ApplyItem(row, item);
+    return row;
+}
+
+QString BuildCreateSQL(const FieldRows &rows, const QString &tableName)
+{
+    QString s = QStringLiteral("/* create table SQL */") + kCrLf + QStringLiteral("CREATE TABLE ") +
+                QuoteIdentifier(tableName) + QStringLiteral(" (") + kCrLf;
+    if (rows.isEmpty())
+        return s;
+    // The engine takes one PRIMARY KEY clause per table: a key of several
+    // fields becomes a table constraint after the columns.
+    const QStringList keys = KeyNames(rows);
+    const bool singleKey = keys.size() < 2;
+    for (int i = 0; i < rows.size(); ++i) {
+        const FieldRow &row = rows.at(i);
+        s += ColumnSql(row, singleKey);
+        if (i < rows.size() - 1 || !singleKey)
+            s += u',';
+        const QString note = row.cell(kNote).trimmed();
+        if (!note.isEmpty())
+            s += QStringLiteral(" -- ") + note;
+        s += kCrLf;
+    }
+    if (!singleKey)
+        s += QStringLiteral("  PRIMARY KEY (") + keys.join(u',') + u')' + kCrLf;
+    return s + QStringLiteral(");") + kCrLf;
+}
+
+QStringList NameMap(const FieldRows &rows)
+{
+    QStringList map;
+    for (const FieldRow &row : rows) {
+        if (row.hasOldName)
+            map << row.oldName + u'=' + row.cell(kName);
+    }
+    return map;
+}
+
+QString DependingScript(const QStringList &captured, const FieldRows &rows)
+{
+    QHash<QString, QString> renamed;
+    for (const FieldRow &row : rows) {
+        if (row.hasOldName && row.oldName != row.cell(kName))
+            renamed.insert(row.oldName.toCaseFolded(), QuoteIdentifier(row.cell(kName)));
+    }
+    const QString text = captured.join(kCrLf);
+    if (renamed.isEmpty())
+        return text;
+    // One pass over the names of the statements, bare or quoted, compared as
+    // SQLite compares names: swapped names stay swapped, a name with a space
+    // or a keyword is found and written back quoted. Keywords and strings are
+    // left alone.
+    QString out;
+    qsizetype copied = 0;
+    for (const SqlToken &token : TokenizeSql(text).tokens) {
+        const QStringView spelled = QStringView(text).mid(token.start, token.length);
+        const bool name = token.kind == SqlToken::QuotedName ||
+                          (token.kind == SqlToken::Word && IsPlainIdentifier(spelled.toString()));
+        const auto found = name ? renamed.constFind(UnquoteName(spelled).toCaseFolded()) : renamed.constEnd();
+        if (found == renamed.constEnd())
+            continue;
+        out += QStringView(text).mid(copied, token.start - copied);
+        out += *found;
+        copied = token.end();
+    }
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+LoadedTable LoadTable(TdmCore &dm, SqliteConnection *conn, const QString &table)
+{
+    LoadedTable loaded;
+    loaded.createSql = dm.ObjectSQL(conn, table);
+    const TableDefinition definition = ParseCreateTable(loaded.createSql);
+    std::unique_ptr<SqliteQuery> info = dm.ReadTableInfo(conn, table, false);
+    try {
+        if (info && info->isOpen()) {
+            for (info->first(); !info->eof(); info->next())
+                loaded.rows << RowFromInfo(*info, definition);
+        }
+    } catch (const SqliteError &) {
+        // A failing row ends the list where it stands.
+    }
+    TdmCore::FreeDataset(info);
+
+    QStringList &lines = loaded.dependents;
+    lines << QStringLiteral("/* indexes */");
+    int count = CaptureStatements(dm.ReadIndexes(conn, table), lines, false);
+    lines << QString() << QStringLiteral("/* triggers */");
+    count += CaptureStatements(dm.ReadTriggers(conn, table), lines, true);
+    lines << QString();
+    loaded.hasDependents = count > 0;
+    return loaded;
+}
+
+QStringList LostFeatures(const QString &createSql, const FieldRows &rows)
+{
+    const TableDefinition definition = ParseCreateTable(createSql);
+    if (!definition.valid)
+        return {QStringLiteral("the table's definition, which could not be read: ") + definition.error};
+    QStringList kept, marked;
+    FieldRows keyRows;
+    for (const FieldRow &row : rows) {
+        if (!row.hasOldName)
+            continue;
+        kept << row.oldName.toUpper();
+        if (row.primaryKey())
+            keyRows << row;
+    }
+    std::stable_sort(keyRows.begin(), keyRows.end(),
+                     [](const FieldRow &a, const FieldRow &b) { return a.keyOrder < b.keyOrder; });
+    for (const FieldRow &row : keyRows)
+        marked << row.oldName;
+
+    QStringList lost;
+    for (const QString &constraint : definition.tableConstraints) {
+        if (!MarksExpress(constraint, marked))
+            lost << QStringLiteral("table constraint: ") + constraint;
+    }
+    for (const ColumnDefinition &column : definition.columns) {
+        const QString name = QuoteIdentifier(column.name);
+        if (column.generated) {
+            lost << QStringLiteral("generated column ") + name;
+            continue;
+        }
+        if (!kept.contains(column.name.toUpper()))
+            continue;
+        if (!column.references.isEmpty())
+            lost << name + u' ' + column.references;
+        if (column.unique)
+            lost << name + QStringLiteral(" UNIQUE");
+        if (!column.collation.isEmpty())
+            lost << name + QStringLiteral(" COLLATE ") + column.collation;
+        if (column.autoincrement)
+            lost << name + QStringLiteral(" AUTOINCREMENT");
+    }
+    if (definition.withoutRowid)
+        lost << QStringLiteral("WITHOUT ROWID");
+    if (definition.strict)
+        lost << QStringLiteral("STRICT");
+    return lost;
+}
+
+QByteArray DefinitionFileBytes(const QString &tableName, const FieldRows &rows)
+{
+    QStringList lines{tableName};
+    for (const FieldRow &row : rows) {
+        for (int column = 0; column < kColumnCount; ++column)
+            lines << row.cell(column);
+    }
+    return (lines.join(kCrLf) + kCrLf).toUtf8();
+}
+
+DefinitionFile ParseDefinitionFile(const QByteArray &bytes)
+{
+    DefinitionFile file;
+    if (bytes.contains('\0')) {
+        file.error = QStringLiteral("The file holds binary data, not a table definition.");
+        return file;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        file.error = QStringLiteral("The file is not UTF-8 text.");
+        return file;
+    }
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    if ((lines.size() - 1 + kColumnCount - 1) / kColumnCount > kMaxFields) {
+        file.error = QStringLiteral("The file defines more than %1 fields.").arg(kMaxFields);
+        return file;
+    }
+    if (!lines.isEmpty())
+        file.tableName = lines.takeFirst();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i % kColumnCount == 0)
+            file.rows << FieldRow();
+        file.rows.back().cells << lines.at(i);
+    }
+    file.ok = true;
+    return file;
+}
+
+DefinitionFile ReadDefinitionFile(const QString &path)
+{
+    DefinitionFile file;
+    if (!QFileInfo::exists(path)) {
+        file.ok = true;
+        return file;
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        file.error = in.errorString();
+        return file;
+    }
+    if (in.size() > kMaxDefinitionFileBytes) {
+        file.error = QStringLiteral("The file is too large for a table definition (%1 bytes; at most %2).")
+                         .arg(in.size())
+                         .arg(kMaxDefinitionFileBytes);
+        return file;
+    }
+    return ParseDefinitionFile(in.read(kMaxDefinitionFileBytes));
+}
+
+} // namespace tessaly::tabledef

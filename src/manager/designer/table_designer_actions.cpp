@@ -1,0 +1,275 @@
+// What the table designer's actions do: fields, scripts, Execute!, files.
+#include "table_designer.h"
+
+#include "data_module.h"
+#include "field_dialog.h"
+#include "platform/prompt_service.h"
+#include "result_lexer.h"
+#include "sql_panes.h"
+#include "sql_text.h"
+#include "sql_window_bridge.h"
+#include "sqlite/sqlite_connection.h"
+
+#include "qsci.h"
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <climits>
+
+namespace tessaly {
+namespace {
+
+const QString kFileFilter = QStringLiteral("Create table commands (*.TDF)|*.tdf|All files (*.*)|*.*");
+
+// The designer's progress bar, repainted at once so the rebuild needs no event loop.
+class BarProgress final : public ProgressSink {
+public:
+    explicit BarProgress(QProgressBar *bar) : m_bar(bar) {}
+    void setMaximum(int64_t maximum) override
+    {
+        // A bar counts in int: very long tables are shown in steps.
+        m_scale = std::max<int64_t>(1, maximum / INT_MAX + 1);
+        m_bar->setMaximum(int(std::max<int64_t>(1, maximum / m_scale)));
+        m_bar->repaint();
+    }
+    void setPosition(int64_t position) override
+    {
+        m_bar->setValue(int(std::min<int64_t>(position / m_scale, m_bar->maximum())));
+        m_bar->repaint();
+    }
+
+private:
+    QProgressBar *m_bar;
+    int64_t m_scale = 1;
+};
+
+} // namespace
+
+void TfSQL3table::onCreateTable()
+{
+    if (!m_actCreateTable->isEnabled())
+        return;
+    sqlpane::SetResultText(m_tableResult, QString());
+    m_dependingEdited = false;
+    regenerateScripts();
+    m_pages->setCurrentWidget(pageVisible(m_dependingPage) ? m_dependingPage : m_tablePage);
+}
+
+void TfSQL3table::regenerateScripts()
+{
+    m_filling = true;
+    m_tableEditor->setText(tabledef::BuildCreateSQL(m_rows, m_name->text()));
+    if (m_modifyMode && !m_dependingEdited)
+        m_depEditor->setText(tabledef::DependingScript(m_captured, m_rows));
+    m_filling = false;
+}
+
+int32_t TfSQL3table::fieldFlags() const
+{
+    int32_t flags = tabledef::HasPrimaryKey(m_rows) ? Tfield_item::kHasPrimaryKey : 0;
+    Tdm *dm = DataModule();
+    if (m_modifyMode && dm && dm->CountRows(m_conn, m_oldTableName) > 0)
+        flags |= Tfield_item::kTableHasRows;
+    return flags;
+}
+
+bool TfSQL3table::onAddField()
+{
+    if (!m_actAddField->isEnabled())
+        return false;
+    m_pages->setCurrentWidget(m_fieldPage);
+    Tfield_item item;
+    item.Flags = fieldFlags() | Tfield_item::kNewField;
+    item.FieldType = QStringLiteral("VARCHAR");
+    item.Length = 8;
+    if (!EditField(this, true, item))
+        return false;
+    m_modified = true;
+    m_rows << tabledef::RowFromItem(item);
+    showRows();
+    selectRow(int(m_rows.size()) - 1);
+    updateActions();
+    return true;
+}
+
+void TfSQL3table::onEditField()
+{
+    const int index = selectedRow();
+    if (!m_actEditField->isEnabled() || index < 0 || m_rows.at(index).cells.size() < tabledef::kColumnCount)
+        return;
+    Tfield_item item = tabledef::ItemFromRow(m_rows.at(index));
+    item.Flags = fieldFlags();
+    if (!EditField(this, true, item))
+        return;
+    m_modified = true;
+    tabledef::ApplyItem(m_rows[index], item);
+    showRow(index);
+    selectRow(index);
+    updateActions();
+}
+
+void TfSQL3table::onDeleteField()
+{
+    const int index = selectedRow();
+    if (!m_actDeleteField->isEnabled() || index < 0)
+        return;
+    m_rows.removeAt(index);
+    delete m_list->takeTopLevelItem(index);
+    m_modified = true;
+    updateActions();
+}
+
+void TfSQL3table::onMove(int step)
+{
+    const int index = selectedRow();
+    const int other = index + step;
+    if (index < 0 || m_rows.size() < 2 || other < 0 || other >= m_rows.size())
+        return;
+    m_rows.swapItemsAt(index, other);
+    showRow(index);
+    showRow(other);
+    selectRow(other);
+    m_modified = true;
+    updateActions();
+}
+
+bool TfSQL3table::sameDatabase()
+{
+    if (!m_conn || m_conn->database() == m_database)
+        return true;
+    // The manager window has connected to another file since the designer
+    // opened; its definition belongs to the old database.
+    const QString instruction = QStringLiteral("SQL command error:");
+    const QString content = QStringLiteral("The manager window is connected to another database now; "
+                                           "this window belongs to ") +
+                            m_database + QLatin1Char('.');
+    Prompts().error(instruction, content, QStringLiteral("Error"));
+    sqlpane::SetResultText(m_tableResult, instruction + QLatin1Char('\n') + content);
+    return false;
+}
+
+bool TfSQL3table::validTableName()
+{
+    const QString name = m_name->text().trimmed();
+    m_name->setText(name);
+    const QChar first = name.isEmpty() ? QChar() : name.front();
+    if ((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z'))
+        return true;
+    m_actRunSQL->setEnabled(false);
+    Prompts().error(QStringLiteral("Invalid table name:"), name, QStringLiteral("Error"));
+    m_name->setFocus();
+    return false;
+}
+
+void TfSQL3table::onRunSQL()
+{
+    if (!m_actRunSQL->isEnabled() || !sameDatabase() || !validTableName())
+        return;
+    if (m_modifyMode)
+        modifyTable();
+    else
+        createTable();
+}
+
+void TfSQL3table::createTable()
+{
+    QStringList lines;
+    QStringList keywords = m_tableLexer->keywordList();
+    const bool ok = sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_tableEditor->text(), m_name->text());
+    m_tableLexer->setKeywords(keywords);
+    sqlpane::SetResultText(m_tableResult, lines.join(QLatin1Char('\n')));
+    if (ok) {
+        close();
+        return;
+    }
+    raise();
+    activateWindow();
+}
+
+void TfSQL3table::modifyTable()
+{
+    Tdm *dm = DataModule();
+    if (!dm)
+        return;
+    const QStringList lost = tabledef::LostFeatures(m_createSql, m_rows);
+    if (!lost.isEmpty() &&
+        !Prompts().confirm(QStringLiteral("Rebuilding the table drops what the field list cannot express. Continue?"),
+                           QStringLiteral("Warning"),
+                           QStringLiteral("Lost by the rebuild:\n") + lost.join(QLatin1Char('\n'))))
+        return;
+    const QString tmp = dm->TempTableName(m_conn);
+    if (!dm->ExecPair(m_conn, tabledef::BuildCreateSQL(m_rows, tmp), QStringLiteral("DROP TABLE ") + tmp))
+        return;
+    setProgressShown(true);
+    PendingSelectionName() = m_name->text();
+    QStringList log;
+    BarProgress progress(m_progress);
+    const bool ok = dm->ModifyTable(m_conn, log, &progress, m_oldTableName, m_tableEditor->text(),
+                                    m_depEditor->text(), tabledef::NameMap(m_rows));
+    m_modified = !ok;
+    sqlpane::SetResultText(m_tableResult, log.join(QLatin1Char('\n')));
+    sqlpane::SetResultText(m_depResult, log.join(QLatin1Char('\n')));
+    SendSuiteMessage(m_owner, suite::manager::kSchemaChanged, 1);
+    updateActions();
+    setProgressShown(false);
+    close();
+}
+
+void TfSQL3table::setProgressShown(bool shown)
+{
+    m_progress->setMinimum(1);
+    m_progress->setMaximum(1);
+    m_progress->setValue(0);
+    m_progressPanel->setHidden(!shown);
+    if (shown) {
+        m_pages->setCurrentWidget(m_fieldPage);
+        repaint();
+    }
+}
+
+void TfSQL3table::onSaveTmp()
+{
+    Tdm *dm = DataModule();
+    if (!m_actSaveTmp->isEnabled() || !dm || !dm->SaveFileDialog(QStringLiteral("tdf"), kFileFilter))
+        return;
+    QSaveFile file(dm->saveFileName());
+    if (file.open(QIODevice::WriteOnly) && file.write(tabledef::DefinitionFileBytes(m_name->text(), m_rows)) >= 0 &&
+        file.commit())
+        return;
+    Prompts().error(QStringLiteral("Save to file error:"), file.errorString(), QStringLiteral("Error"));
+}
+
+void TfSQL3table::onLoadTmp()
+{
+    Tdm *dm = DataModule();
+    if (!m_actLoadTmp->isEnabled() || !dm || !dm->OpenFileDialog(QStringLiteral("tdf"), kFileFilter, QString()))
+        return;
+    const tabledef::DefinitionFile file = tabledef::ReadDefinitionFile(dm->openFileName());
+    if (!file.ok) {
+        Prompts().error(QStringLiteral("Load from file error:"), file.error, QStringLiteral("Error"));
+        return;
+    }
+    m_name->setText(file.tableName);
+    m_rows = file.rows;
+    showRows();
+    m_modified = true;
+    m_oldTableName.clear();
+    m_modifyMode = false;
+    m_name->setEnabled(true);
+    setWindowTitle(QStringLiteral(" Create new table, ") + (m_conn ? m_conn->database() : QString()));
+    updateActions();
+}
+
+void TfSQL3table::onMenu()
+{
+    updateActions();
+    m_menuButton->showMenu();
+}
+
+} // namespace tessaly

@@ -1,0 +1,17 @@
+#pragma once
+
+class QLineEdit;
+class QWidget;
+
+namespace tessaly {
+
+// Lets only the characters of names (letters A-Z, digits, "_") be typed into
+// edit; editing keys and shortcuts pass. Used by the boxes that take field,
+// table and view names.
+void InstallNameKeyFilter(QWidget *edit);
+
+// Limits edit to maxLength UTF-16 units, never keeping half of a character
+// that did not fit.
+void LimitText(QLineEdit *edit, int maxLength);
+
+} // namespace tessaly

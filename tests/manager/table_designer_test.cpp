@@ -1,0 +1,715 @@
+#include "manager_fixture.h"
+#include "qstring_print.h"
+
+#include "table_designer.h"
+#include "data_module.h"
+#include "field_dialog_driver.h"
+#include "sql_names.h"
+#include "test_support.h"
+
+#include "qsci.h"
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace tessaly;
+using namespace tessaly::test;
+
+namespace {
+
+const QString kShop = QStringLiteral(
+    "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL DEFAULT 'none', price REAL, "
+    "note TEXT);"
+    "CREATE INDEX items_by_name ON items (name);"
+    "CREATE TRIGGER items_check BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'no price') WHERE NEW.price < 0; END;"
+    "INSERT INTO items (name, price, note) VALUES ('pen', 1.5, 'blue'), ('book', 12, NULL), ('cup', 3, 'x');");
+
+const QByteArray kTwoFields = QByteArrayLiteral("orders\r\n"
+                                                "id\r\n*\r\n*\r\nINTEGER\r\n \r\n\r\n\r\n\r\n"
+                                                "what\r\n \r\n \r\nVARCHAR\r\n16\r\nit's\r\n\r\nthe goods\r\n");
+
+class TableDesignerTest : public ManagerFixture {
+protected:
+    TfSQL3table *designer() const
+    {
+        const auto found = window->findChildren<TfSQL3table *>(QString(), Qt::FindDirectChildrenOnly);
+        return found.isEmpty() ? nullptr : found.last();
+    }
+    QAction *designerAction(const char *name) const
+    {
+        QAction *found = designer()->findChild<QAction *>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    void trigger(const char *name) const
+    {
+        designerAction(name)->trigger();
+        ProcessEvents();
+    }
+    QTabWidget *pages() const { return designer()->findChild<QTabWidget *>(QStringLiteral("PageControl1")); }
+    void showPage(const char *name) const
+    {
+        pages()->setCurrentWidget(designer()->findChild<QWidget *>(QString::fromLatin1(name)));
+        ProcessEvents();
+    }
+    bool pageVisible(const char *name) const
+    {
+        return pages()->isTabVisible(pages()->indexOf(designer()->findChild<QWidget *>(QString::fromLatin1(name))));
+    }
+    QString editorText(const char *name) const
+    {
+        return designer()->findChild<QsciScintilla *>(QString::fromLatin1(name))->text();
+    }
+    // Keys reach shortcuts only in the active window.
+    void activate() const
+    {
+        designer()->raise();
+        designer()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(designer(), 2000));
+    }
+    QWidget *editorTextWidget(const char *name) const
+    {
+        return designer()->findChild<QsciScintilla *>(QString::fromLatin1(name));
+    }
+    QString tableName() const { return designer()->findChild<QLineEdit *>(QStringLiteral("eTableName"))->text(); }
+    void setTableName(const QString &name) const
+    {
+        designer()->findChild<QLineEdit *>(QStringLiteral("eTableName"))->setText(name);
+    }
+    // Opens the designer for a new table; the field dialog it opens at once
+    // gets action, or is cancelled.
+    void openNewTable(FieldDialogDriver::Action action = [](FieldDialogPage &page) { page.pressCancel(); })
+    {
+        FieldDialogDriver driver(std::move(action));
+        run("actNewTable");
+        EXPECT_TRUE(driver.done());
+    }
+    // Runs a designer action whose field dialog gets action.
+    void triggerWithDialog(const char *name, FieldDialogDriver::Action action)
+    {
+        FieldDialogDriver driver(std::move(action));
+        trigger(name);
+        EXPECT_TRUE(driver.done()) << name;
+    }
+    // Opens the designer for a new table and loads a definition file into it.
+    void loadDefinition(const QByteArray &bytes)
+    {
+        openNewTable();
+        const QString path = folder->filePath(QStringLiteral("def.tdf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ScriptedPrompts().enqueue(path);
+        trigger("actLoadTmp");
+    }
+    // Connects to the shop database and opens the designer on a table.
+    QString openOn(const QString &table, const QString &script = kShop)
+    {
+        const QString path = makeDatabase(QStringLiteral("shop.db3"), script);
+        connectTo(path);
+        click({QStringLiteral("Tables"), table});
+        run("actModifyTable");
+        return path;
+    }
+    QStringList promptsOf(const char *kind) const
+    {
+        QStringList found;
+        for (const PromptRecord &record : ScriptedPrompts().records()) {
+            if (record.kind == QLatin1String(kind))
+                found << record.instruction + u'|' + record.content;
+        }
+        return found;
+    }
+};
+
+TEST_F(TableDesignerTest, new_table_opens_in_create_mode_owned_by_the_manager_window)
+{
+    connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
+    openNewTable();
+    ASSERT_TRUE(designer());
+    EXPECT_EQ(designer()->windowTitle(), QStringLiteral(" Create new table"));
+    EXPECT_EQ(tableName(), QStringLiteral("NEW_TABLE"));
+    EXPECT_FALSE(pageVisible("tsDepending"));
+    EXPECT_EQ(SendSuiteMessage(HandleOf(designer()), suite::window::kOwner, 0), HandleOf(window.data()));
+    EXPECT_EQ(SendSuiteMessage(HandleOf(designer()), suite::window::kKind, 0), suite::kTableDesigner);
+    EXPECT_EQ(SendSuiteMessage(HandleOf(designer()), suite::window::kShowSqlPage, 0), 1);
+    EXPECT_EQ(pages()->currentWidget()->objectName(), QStringLiteral("tsTable"));
+}
+
+TEST_F(TableDesignerTest, hands_the_editor_of_the_page_in_front_to_the_common_open_and_save)
+{
+    openOn(QStringLiteral("items"));
+    Tdm *dm = DataModule();
+    ASSERT_TRUE(dm);
+    dm->setCurrentEditor(nullptr);
+    SendSuiteMessage(HandleOf(designer()), suite::window::kSqlEditorTarget, 0);
+    EXPECT_EQ(dm->currentEditor(), nullptr) << "the field list has no editor";
+    for (const char *page : {"tsTable", "tsDepending"}) {
+        showPage(page);
+        SendSuiteMessage(HandleOf(designer()), suite::window::kSqlEditorTarget, 0);
+        EXPECT_EQ(dm->currentEditor(), editorTextWidget(page == std::string("tsTable") ? "SQLcmdTable" : "SQLcmdDep"));
+    }
+}
+
+TEST_F(TableDesignerTest, actions_follow_rows_page_and_mode)
+{
+    connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
+    openNewTable();
+    for (const char *name : {"actEditField", "actDeleteField", "actCreateTable", "actRunSQL"})
+        EXPECT_FALSE(designerAction(name)->isEnabled()) << name;
+    EXPECT_TRUE(designerAction("actSaveTmp")->isEnabled());
+    EXPECT_TRUE(designerAction("actLoadTmp")->isEnabled());
+    designer()->close();
+    ProcessEvents();
+
+    loadDefinition(kTwoFields);
+    QWidget *mover = designer()->findChild<QWidget *>(QStringLiteral("UpDown1"));
+    for (const char *name : {"actEditField", "actDeleteField", "actCreateTable"})
+        EXPECT_TRUE(designerAction(name)->isEnabled()) << name;
+    EXPECT_FALSE(designerAction("actRunSQL")->isEnabled()) << "field page in front";
+    EXPECT_TRUE(mover->isVisible());
+    showPage("tsTable");
+    EXPECT_TRUE(designerAction("actRunSQL")->isEnabled());
+    EXPECT_FALSE(mover->isVisible());
+    showPage("tsFields");
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(0));
+    trigger("actDeleteField");
+    EXPECT_FALSE(mover->isVisible()) << "one row left";
+}
+
+TEST_F(TableDesignerTest, loads_a_definition_file_into_the_list_and_the_caption)
+{
+    const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
+    connectTo(path);
+    loadDefinition(kTwoFields);
+    EXPECT_EQ(tableName(), QStringLiteral("orders"));
+    EXPECT_EQ(designer()->windowTitle(), QStringLiteral(" Create new table, ") + path);
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 12);
+    EXPECT_EQ(list->topLevelItem(1)->text(6), QString());
+    EXPECT_EQ(list->topLevelItem(1)->text(7), QStringLiteral("the goods"));
+    EXPECT_EQ(list->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
+    EXPECT_TRUE(designer()->isModified());
+}
+
+TEST_F(TableDesignerTest, creates_the_table_refreshes_the_tree_and_closes)
+{
+    const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
+    connectTo(path);
+    loadDefinition(kTwoFields);
+    trigger("actCreateTable");
+    EXPECT_EQ(pages()->currentWidget()->objectName(), QStringLiteral("tsTable"));
+    EXPECT_EQ(editorText("SQLcmdTable"), QStringLiteral("/* create table SQL */\r\n"
+                                                       "CREATE TABLE orders (\r\n"
+                                                       "  id INTEGER NOT NULL PRIMARY KEY,\r\n"
+                                                       "  what VARCHAR(16) DEFAULT('it''s') -- the goods\r\n"
+                                                       ");\r\n"));
+    QPointer<TfSQL3table> opened = designer();
+    trigger("actRunSQL");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name, type, \"notnull\", dflt_value, pk from pragma_table_info('orders')")),
+              QStringList({"id|INTEGER|1||1", "what|VARCHAR(16)|0|'it''s'|0"}));
+    EXPECT_TRUE(node({QStringLiteral("Tables"), QStringLiteral("orders")}));
+}
+
+TEST_F(TableDesignerTest, a_failing_create_keeps_the_designer_open_with_the_error)
+{
+    const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE orders (a);"));
+    connectTo(path);
+    loadDefinition(kTwoFields);
+    showPage("tsTable");
+    trigger("actRunSQL");
+    ASSERT_TRUE(designer());
+    EXPECT_TRUE(editorText("SQLresultTable").contains(QLatin1String("already exists")));
+}
+
+TEST_F(TableDesignerTest, refuses_table_names_not_starting_with_a_letter)
+{
+    const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
+    connectTo(path);
+    loadDefinition(kTwoFields);
+    for (const QString &name : {QStringLiteral(" 1orders "), QStringLiteral("_orders"), QStringLiteral("")}) {
+        setTableName(name);
+        showPage("tsFields");
+        showPage("tsTable");
+        ScriptedPrompts().clear();
+        trigger("actRunSQL");
+        EXPECT_EQ(promptsOf("error"), QStringList(QStringLiteral("Invalid table name:|") + name.trimmed()));
+        EXPECT_EQ(tableName(), name.trimmed());
+        EXPECT_FALSE(designerAction("actRunSQL")->isEnabled());
+    }
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select count(*) from sqlite_master")), QStringList(QStringLiteral("1")));
+}
+
+TEST_F(TableDesignerTest, refuses_to_run_once_the_manager_has_connected_to_another_file)
+{
+    const QString first = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
+    const QString second = makeDatabase(QStringLiteral("b.db3"), QStringLiteral("CREATE TABLE u (a);"));
+    connectTo(first);
+    loadDefinition(kTwoFields);
+    showPage("tsTable");
+    connectTo(second);
+    ScriptedPrompts().clear();
+    trigger("actRunSQL");
+    ASSERT_TRUE(designer());
+    ASSERT_EQ(promptsOf("error").size(), 1);
+    EXPECT_TRUE(promptsOf("error").front().contains(first));
+    for (const QString &path : {first, second})
+        EXPECT_EQ(rowsOf(path, QStringLiteral("select count(*) from sqlite_master where name = 'orders'")),
+                  QStringList(QStringLiteral("0")));
+}
+
+TEST_F(TableDesignerTest, saves_a_definition_file_that_loads_back_the_same)
+{
+    connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
+    loadDefinition(kTwoFields);
+    const QString saved = folder->filePath(QStringLiteral("saved.tdf"));
+    ScriptedPrompts().enqueue(saved);
+    trigger("actSaveTmp");
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kTwoFields);
+}
+
+TEST_F(TableDesignerTest, a_bad_definition_file_says_why_and_changes_nothing)
+{
+    connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
+    loadDefinition(kTwoFields);
+    const QString bad = folder->filePath(QStringLiteral("bad.tdf"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("x\0y\r\n", 5));
+    file.close();
+    ScriptedPrompts().clear();
+    ScriptedPrompts().enqueue(bad);
+    trigger("actLoadTmp");
+    ASSERT_EQ(promptsOf("error").size(), 1);
+    EXPECT_TRUE(promptsOf("error").front().startsWith(QLatin1String("Load from file error:|")));
+    EXPECT_EQ(designer()->rows().size(), 2);
+    EXPECT_EQ(tableName(), QStringLiteral("orders"));
+}
+
+TEST_F(TableDesignerTest, answers_busy_and_refuses_to_close_while_the_progress_panel_shows)
+{
+    connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
+    openNewTable();
+    QPointer<TfSQL3table> opened = designer();
+    EXPECT_EQ(SendSuiteMessage(HandleOf(opened.data()), suite::window::kCloseQuery, 0), 0);
+    QWidget *panel = opened->findChild<QWidget *>(QStringLiteral("pProgress"));
+    panel->show();
+    EXPECT_EQ(SendSuiteMessage(HandleOf(opened.data()), suite::window::kCloseQuery, 0), suite::kBusyAnswer);
+    EXPECT_FALSE(opened->close());
+    EXPECT_FALSE(window->close()) << "the manager window waits for the rebuild";
+    ProcessEvents();
+    EXPECT_TRUE(opened);
+    panel->hide();
+    EXPECT_TRUE(opened->close());
+    ProcessEvents();
+    EXPECT_FALSE(opened);
+}
+
+TEST_F(TableDesignerTest, modify_mode_loads_types_lengths_defaults_and_dependents)
+{
+    openOn(QStringLiteral("items"));
+    ASSERT_TRUE(designer());
+    EXPECT_EQ(designer()->windowTitle(), QStringLiteral(" Modify table: items"));
+    EXPECT_FALSE(designer()->findChild<QLineEdit *>(QStringLiteral("eTableName"))->isEnabled());
+    EXPECT_FALSE(designerAction("actSaveTmp")->isEnabled());
+    EXPECT_FALSE(designerAction("actLoadTmp")->isEnabled());
+    EXPECT_TRUE(pageVisible("tsDepending"));
+    EXPECT_FALSE(designer()->isModified());
+    const tabledef::FieldRows &rows = designer()->rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].cells, QStringList({"id", "", "*", "INTEGER", "", "", "", ""}));
+    EXPECT_EQ(rows[1].cells, QStringList({"name", "*", "", "VARCHAR", "20", "'none'", "", ""}));
+    showPage("tsDepending");
+    EXPECT_EQ(editorText("SQLcmdDep"),
+              QStringLiteral("/* indexes */\r\nCREATE INDEX items_by_name ON items (name);\r\n\r\n/* triggers */\r\n"
+                             "CREATE TRIGGER items_check BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'no price') "
+                             "WHERE NEW.price < 0; END;\r\n\r\n"));
+    EXPECT_FALSE(designerAction("actRunSQL")->isEnabled()) << "nothing changed yet";
+}
+
+TEST_F(TableDesignerTest, rebuilds_after_deleting_and_moving_fields_keeping_data_and_dependents)
+{
+    const QString path = openOn(QStringLiteral("items"));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(3));
+    trigger("actDeleteField");
+    list->setCurrentItem(list->topLevelItem(2));
+    designer()->findChild<QToolButton *>(QStringLiteral("bMoveUp"))->click();
+    ProcessEvents();
+    EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("price"));
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
+    showPage("tsTable");
+    QPointer<TfSQL3table> opened = designer();
+    trigger("actRunSQL");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(promptsOf("confirm"), QStringList());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select id, price, typeof(price), name from items order by id")),
+              QStringList({"1|1.5|real|pen", "2|12.0|real|book", "3|3.0|real|cup"}));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name from sqlite_master where tbl_name = 'items' order by name")),
+              QStringList({"items", "items_by_name", "items_check"}));
+    EXPECT_EQ(selectedText(), QStringLiteral("items"));
+}
+
+TEST_F(TableDesignerTest, asks_for_the_first_field_at_once_and_creates_the_table_defined)
+{
+    const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
+    connectTo(path);
+    FieldDialogState first, second;
+    openNewTable([&first](FieldDialogPage &page) {
+        first = page.state();
+        page.retype(page.name(), QStringLiteral("id"));
+        page.chooseType(QStringLiteral("INTEGER"));
+        page.setTicked(page.primaryKey(), true);
+        page.pressOk();
+    });
+    EXPECT_EQ(first.type, QStringLiteral("VARCHAR"));
+    EXPECT_EQ(first.length, 8);
+    EXPECT_TRUE(first.primaryKeyEnabled);
+    EXPECT_TRUE(first.notNullEnabled);
+    ASSERT_EQ(designer()->rows().size(), 1);
+    EXPECT_EQ(designer()->rows()[0].cells, QStringList({"id", " ", "*", "INTEGER", " ", "", "", ""}));
+    triggerWithDialog("actAddField", [&second](FieldDialogPage &page) {
+        second = page.state();
+        page.retype(page.name(), QStringLiteral("title"));
+        page.retype(page.defaultValue(), QStringLiteral("it's"));
+        page.retype(page.note(), QStringLiteral("the title"));
+        page.pressOk();
+    });
+    EXPECT_FALSE(second.primaryKeyEnabled) << "the table has its key";
+    EXPECT_FALSE(second.primaryKey);
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    setTableName(QStringLiteral("books"));
+    showPage("tsTable");
+    EXPECT_EQ(editorText("SQLcmdTable"), QStringLiteral("/* create table SQL */\r\n"
+                                                       "CREATE TABLE books (\r\n"
+                                                       "  id INTEGER PRIMARY KEY,\r\n"
+                                                       "  title VARCHAR(8) DEFAULT('it''s') -- the title\r\n"
+                                                       ");\r\n"));
+    QPointer<TfSQL3table> opened = designer();
+    activate();
+    QTest::keyClick(editorTextWidget("SQLcmdTable"), Qt::Key_Return, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 'books'")),
+              QStringList(QStringLiteral("CREATE TABLE books (\r\n  id INTEGER PRIMARY KEY,\r\n"
+                                         "  title VARCHAR(8) DEFAULT('it''s') -- the title\r\n)")));
+    EXPECT_TRUE(node({QStringLiteral("Tables"), QStringLiteral("books")}));
+}
+
+TEST_F(TableDesignerTest, list_keys_add_edit_and_delete_fields)
+{
+    connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
+    loadDefinition(kTwoFields);
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    activate();
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(1));
+    {
+        FieldDialogDriver driver([](FieldDialogPage &page) {
+            page.retype(page.name(), QStringLiteral("goods"));
+            page.pressOk();
+        });
+        QTest::keyClick(list, Qt::Key_Return);
+        ProcessEvents();
+        EXPECT_TRUE(driver.done());
+    }
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("goods"));
+    EXPECT_EQ(list->topLevelItem(1)->text(7), QStringLiteral("the goods"));
+    {
+        FieldDialogDriver driver([](FieldDialogPage &page) {
+            page.retype(page.name(), QStringLiteral("more"));
+            page.pressOk();
+        });
+        activate();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Insert);
+        ProcessEvents();
+        EXPECT_TRUE(driver.done());
+    }
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), QStringLiteral("more"));
+    list->setCurrentItem(list->topLevelItem(0));
+    activate();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    ProcessEvents();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("goods"));
+}
+
+TEST_F(TableDesignerTest, renames_and_adds_fields_of_a_table_with_rows_and_moves_its_index_along)
+{
+    const QString path = openOn(QStringLiteral("items"));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    FieldDialogState key, added;
+    list->setCurrentItem(list->topLevelItem(0));
+    triggerWithDialog("actEditField", [&key](FieldDialogPage &page) { key = page.state(); });
+    EXPECT_FALSE(key.okEnabled) << "a key field can only be looked at";
+    EXPECT_FALSE(key.primaryKeyEnabled);
+    EXPECT_FALSE(designer()->isModified());
+    list->setCurrentItem(list->topLevelItem(1));
+    triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+        page.retype(page.name(), QStringLiteral("title"));
+        page.pressOk();
+    });
+    triggerWithDialog("actAddField", [&added](FieldDialogPage &page) {
+        added = page.state();
+        page.retype(page.name(), QStringLiteral("extra"));
+        page.chooseType(QStringLiteral("INTEGER"));
+        page.retype(page.defaultValue(), QStringLiteral("7"));
+        page.pressOk();
+    });
+    EXPECT_FALSE(added.notNullEnabled) << "the table holds rows";
+    showPage("tsDepending");
+    EXPECT_TRUE(editorText("SQLcmdDep").contains(QLatin1String("CREATE INDEX items_by_name ON items (title);")));
+    QPointer<TfSQL3table> opened = designer();
+    trigger("actRunSQL");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select id, title, price, note, extra from items order by id")),
+              QStringList({"1|pen|1.5|blue|7", "2|book|12.0||7", "3|cup|3.0|x|7"}));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 'items_by_name'")),
+              QStringList(QStringLiteral("CREATE INDEX items_by_name ON items (title)")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select count(*) from sqlite_master where name = 'items_check'")),
+              QStringList(QStringLiteral("1")));
+}
+
+TEST_F(TableDesignerTest, the_progress_bar_follows_the_copy_and_the_panel_goes_away)
+{
+    const QString path = openOn(QStringLiteral("big"),
+                                QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, v TEXT, gone TEXT);"
+                                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                               "INSERT INTO big (v) SELECT 'v' || i FROM n;"));
+    auto *bar = designer()->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    QWidget *panel = designer()->findChild<QWidget *>(QStringLiteral("pProgress"));
+    std::vector<std::pair<int, bool>> seen; // value, panel shown
+    QObject::connect(bar, &QProgressBar::valueChanged, bar,
+                     [&seen, bar, panel](int value) { seen.emplace_back(value * 100 / bar->maximum(), panel->isVisible()); });
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(2));
+    trigger("actDeleteField");
+    showPage("tsTable");
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::make_pair(100, true));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select count(*), max(v) from big")), QStringList(QStringLiteral("20000|v9999")));
+}
+
+// Every column of every row with its storage class, in a stable order.
+QString ValuesQuery(const QStringList &columns, const QString &table)
+{
+    QStringList parts;
+    for (const QString &column : columns) {
+        const QString quoted = QuoteIdentifier(column);
+        parts << QStringLiteral("quote(%1) || ':' || typeof(%1)").arg(quoted);
+    }
+    return QStringLiteral("select %1 from %2 order by 1").arg(parts.join(QStringLiteral(" || '|' || ")),
+                                                              QuoteIdentifier(table));
+}
+
+QString InfoQuery(const QString &table)
+{
+    return QStringLiteral("select name, type, \"notnull\", dflt_value, pk from pragma_table_info(%1)")
+        .arg(QuoteString(table));
+}
+
+QString DependentsQuery(const QString &table)
+{
+    return QStringLiteral("select type, name, sql from sqlite_master where tbl_name = %1 and type <> 'table' "
+                          "order by name")
+        .arg(QuoteString(table));
+}
+
+TEST_F(TableDesignerTest, keeps_defaults_types_and_lengths_as_the_table_declares_them)
+{
+    const QString path = openOn(QStringLiteral("odd"),
+                                QStringLiteral("CREATE TABLE odd (id INTEGER PRIMARY KEY, t TEXT DEFAULT CURRENT_TIMESTAMP, "
+                                               "n VARCHAR(5) DEFAULT NULL, i INTEGER DEFAULT -1, s TEXT DEFAULT 'a''b', "
+                                               "v varchar(32) DEFAULT 'q', m numeric(10,2) DEFAULT 1.50, w VARCHAR, gone TEXT);"
+                                               "INSERT INTO odd (id, gone) VALUES (1, 'x');"
+                                               "INSERT INTO odd VALUES (2, 'then', 'nn', 7, 's', 'v', 3, 'w', 'y');"));
+    QStringList info = rowsOf(path, InfoQuery(QStringLiteral("odd")));
+    info.removeLast();
+    const QStringList columns{"id", "t", "n", "i", "s", "v", "m", "w"};
+    const QStringList values = rowsOf(path, ValuesQuery(columns, QStringLiteral("odd")));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(8));
+    trigger("actDeleteField");
+    showPage("tsTable");
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(rowsOf(path, InfoQuery(QStringLiteral("odd"))), info);
+    EXPECT_EQ(rowsOf(path, ValuesQuery(columns, QStringLiteral("odd"))), values);
+}
+
+TEST_F(TableDesignerTest, reads_each_columns_own_checks_and_keeps_them_through_a_rebuild)
+{
+    const QString path = openOn(QStringLiteral("checked"),
+                                QStringLiteral("CREATE TABLE checked (id INTEGER PRIMARY KEY, "
+                                               "a INTEGER CHECK (a > 0 AND (a < 10)), "
+                                               "b TEXT CHECK (b IN ('x,y', 'a)')) CHECK (length(b) < 5), "
+                                               "\"c,d\" TEXT, gone TEXT);"
+                                               "INSERT INTO checked (id, a, b) VALUES (1, 5, 'x,y');"));
+    const tabledef::FieldRows &rows = designer()->rows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[1].cell(tabledef::kCheck), QStringLiteral("a > 0 AND (a < 10)"));
+    EXPECT_EQ(rows[2].cell(tabledef::kCheck), QStringLiteral("(b IN ('x,y', 'a)')) AND (length(b) < 5)"));
+    EXPECT_EQ(rows[3].cell(tabledef::kCheck), QString());
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(4));
+    trigger("actDeleteField");
+    showPage("tsTable");
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select id, a, b from checked")), QStringList(QStringLiteral("1|5|x,y")));
+    // Each CHECK still refuses what it refused before.
+    const QString insert = QStringLiteral("insert into checked (a, b) values (%1)");
+    for (const char *values : {"11, 'a)'", "0, 'a)'", "1, 'q'", "2, 'a)'"})
+        rowsOf(path, insert.arg(QLatin1String(values)));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select a, b from checked order by a")), QStringList({"2|a)", "5|x,y"}));
+}
+
+TEST_F(TableDesignerTest, asks_before_dropping_what_the_field_list_cannot_express_and_no_runs_nothing)
+{
+    const QString path = openOn(QStringLiteral("uniq"),
+                                QStringLiteral("CREATE TABLE uniq (id INTEGER PRIMARY KEY, code TEXT UNIQUE, "
+                                               "name TEXT COLLATE NOCASE, gone TEXT, CHECK (id < 100));"
+                                               "INSERT INTO uniq VALUES (1, 'a', 'b', 'c');"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(3));
+    trigger("actDeleteField");
+    showPage("tsTable");
+    ScriptedPrompts().clear();
+    ScriptedPrompts().enqueue(false);
+    trigger("actRunSQL");
+    ASSERT_TRUE(designer());
+    const QStringList asked = promptsOf("confirm");
+    ASSERT_EQ(asked.size(), 1);
+    for (const char *named : {"code UNIQUE", "name COLLATE NOCASE", "CHECK (id < 100)"})
+        EXPECT_TRUE(asked.front().contains(QLatin1String(named))) << named << " in " << asked.front().toStdString();
+    EXPECT_EQ(ScriptedPrompts().records().size(), 1u) << "nothing ran, so nothing failed";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before) << "the file changed";
+}
+
+// A database of awkward definitions: names with quotes, blanks, keywords and
+// non-ASCII letters, a composite key, foreign keys, UNIQUE and COLLATE,
+// AUTOINCREMENT, WITHOUT ROWID and a column named rowid.
+const QString kAwkward = QStringLiteral(
+    "PRAGMA foreign_keys = on;"
+    "CREATE TABLE \"Maß \"\"quoted\"\" table's\" (\"a b\" INTEGER PRIMARY KEY, \"it's\" TEXT, "
+    "\"select\" VARCHAR(10) DEFAULT 'x', \"Größe\" REAL, note TEXT);"
+    "CREATE INDEX \"by Größe\" ON \"Maß \"\"quoted\"\" table's\" (\"Größe\", \"select\");"
+    "CREATE TRIGGER \"keep \"\"it\"\"\" AFTER UPDATE OF \"it's\" ON \"Maß \"\"quoted\"\" table's\" "
+    "BEGIN SELECT 1; END;"
+    "INSERT INTO \"Maß \"\"quoted\"\" table's\" VALUES (1, 'x''y', 'sel', 1.5, 'n'), (2, 42, x'00ff', 7, NULL), "
+    "(3, NULL, 2.5, 'text', x'');"
+    "CREATE TABLE pairs (a INTEGER NOT NULL, b TEXT NOT NULL, v BLOB, note TEXT, PRIMARY KEY (b, a));"
+    "CREATE INDEX pairs_v ON pairs (v);"
+    "INSERT INTO pairs VALUES (1, 'one', x'01', 'a'), (2, 'one', 3.25, NULL), (1, 'two', 'txt', 'c');"
+    "CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT, note TEXT);"
+    "INSERT INTO parent VALUES (1, 'p1', NULL), (2, 'p2', 'x');"
+    "CREATE TABLE child_cascade (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES parent(id) ON DELETE CASCADE, note TEXT);"
+    "CREATE TABLE child_plain (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES parent(id), note TEXT);"
+    "INSERT INTO child_cascade VALUES (1, 1, 'c'); INSERT INTO child_plain VALUES (1, 2, 'p');"
+    "CREATE TABLE uniq (id INTEGER PRIMARY KEY, code TEXT UNIQUE, name TEXT COLLATE NOCASE, note TEXT);"
+    "INSERT INTO uniq VALUES (1, 'a', 'B', NULL);"
+    "CREATE TABLE seq (id INTEGER PRIMARY KEY AUTOINCREMENT, note TEXT);"
+    "INSERT INTO seq (note) VALUES ('a'), ('b'); DELETE FROM seq WHERE id = 2;"
+    "CREATE TABLE norowid (k TEXT PRIMARY KEY, v INTEGER, note TEXT) WITHOUT ROWID;"
+    "INSERT INTO norowid VALUES ('k', 1, NULL);"
+    "CREATE TABLE rowidcol (rowid INTEGER, v TEXT, note TEXT);"
+    "INSERT INTO rowidcol VALUES (10, 'ten', NULL), (-1, x'10', 'neg');"
+    "CREATE TABLE \"order\" (\"group\" INTEGER, \"from\" TEXT, note TEXT);"
+    "INSERT INTO \"order\" VALUES (1, 'a', 'b');");
+
+class AwkwardRoundTrip : public TableDesignerTest {
+protected:
+    // What must survive a rebuild: the declared columns, every value with
+    // its storage class, the indexes and triggers.
+    QStringList snapshot(const QString &path, const QString &table) const
+    {
+        QStringList columns;
+        for (const QString &row : rowsOf(path, QStringLiteral("select name from pragma_table_info(%1)").arg(QuoteString(table))))
+            columns << row;
+        return rowsOf(path, InfoQuery(table)) + rowsOf(path, ValuesQuery(columns, table)) +
+               rowsOf(path, DependentsQuery(table));
+    }
+    // Changes the note of the field called "note" through the field dialog.
+    void changeNote(const QString &note)
+    {
+        auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+        const QList<QTreeWidgetItem *> found = list->findItems(QStringLiteral("note"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.front());
+        triggerWithDialog("actEditField", [note](FieldDialogPage &page) {
+            page.retype(page.note(), note);
+            page.pressOk();
+        });
+        ASSERT_TRUE(designer()->isModified());
+        ASSERT_EQ(found.front()->text(tabledef::kNote), note);
+    }
+};
+
+TEST_F(AwkwardRoundTrip, keeps_every_row_value_index_and_trigger_or_asks_first)
+{
+    const QString path = makeDatabase(QStringLiteral("awkward.db3"), kAwkward);
+    connectTo(path);
+    const struct {
+        QString table;
+        bool asks;
+    } tables[] = {
+        {QStringLiteral("Maß \"quoted\" table's"), false}, {QStringLiteral("pairs"), false},
+        {QStringLiteral("parent"), false}, {QStringLiteral("rowidcol"), false}, {QStringLiteral("order"), false},
+        {QStringLiteral("child_cascade"), true}, {QStringLiteral("child_plain"), true}, {QStringLiteral("uniq"), true},
+        {QStringLiteral("seq"), true}, {QStringLiteral("norowid"), true},
+    };
+    for (const auto &t : tables) {
+        SCOPED_TRACE(t.table.toStdString());
+        const QStringList before = snapshot(path, t.table);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        click({QStringLiteral("Tables"), t.table});
+        run("actModifyTable");
+        ASSERT_TRUE(designer());
+        changeNote(QStringLiteral("changed note"));
+        showPage("tsTable");
+        ScriptedPrompts().clear();
+        ScriptedPrompts().enqueue(false);
+        trigger("actRunSQL");
+        EXPECT_EQ(promptsOf("confirm").size(), t.asks ? 1 : 0);
+        EXPECT_EQ(promptsOf("error"), QStringList());
+        if (t.asks) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll() == bytes) << "the file changed";
+            file.close();
+            ASSERT_TRUE(designer()) << "declined, the designer stays open";
+            designer()->close();
+            ProcessEvents();
+        }
+        EXPECT_FALSE(designer());
+        EXPECT_EQ(snapshot(path, t.table), before);
+        EXPECT_EQ(rowsOf(path, QStringLiteral("pragma foreign_key_check")), QStringList());
+        EXPECT_EQ(rowsOf(path, QStringLiteral("pragma integrity_check")), QStringList(QStringLiteral("ok")));
+    }
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name, seq from sqlite_sequence")), QStringList(QStringLiteral("seq|2")));
+}
+
+} // namespace
