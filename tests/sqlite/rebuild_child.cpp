@@ -1,15 +1,11 @@
 // Rebuilds a table and reports how far it got on standard output, so that a
-// test can kill it at chosen moments. A third argument names one statement
-// of the rebuild by its beginning: "at:PREFIX" makes the child kill itself
-// just before that statement runs, "in:PREFIX" makes it say "inside" when the
-// statement starts, for the test to kill it while it runs.
+// test can kill it at chosen moments; a third argument is a kill point
+// (kill_point.h).
 #include "data/module_core.h"
+#include "kill_point.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
-#include <csignal>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -22,38 +18,6 @@ public:
         std::fflush(stdout);
     }
 };
-
-struct KillPoint {
-    QByteArray prefix;
-    bool inside = false;
-};
-
-int OnStatement(unsigned, void *context, void *, void *text)
-{
-    const auto *point = static_cast<const KillPoint *>(context);
-    const char *sql = static_cast<const char *>(text);
-    while (*sql == ' ' || *sql == '\r' || *sql == '\n' || *sql == '\t')
-        ++sql; // a script's later statements start after the line break
-    if (qstrnicmp(sql, point->prefix.constData(), size_t(point->prefix.size())) != 0)
-        return 0;
-    std::printf("%s\n", point->inside ? "inside" : "killed");
-    std::fflush(stdout);
-    if (!point->inside)
-        std::raise(SIGKILL);
-    return 0;
-}
-
-// The statement hook comes from the very library the connection runs on.
-bool ArmKillPoint(const QString &library, tessaly::SqliteConnection &conn, KillPoint &point, const QByteArray &spec)
-{
-    QLibrary engine(library);
-    auto trace = reinterpret_cast<decltype(&sqlite3_trace_v2)>(engine.resolve("sqlite3_trace_v2"));
-    if (!trace || !(spec.startsWith("at:") || spec.startsWith("in:")))
-        return false;
-    point.inside = spec.startsWith("in:");
-    point.prefix = spec.mid(3);
-    return trace(conn.handle(), SQLITE_TRACE_STMT, &OnStatement, &point) == SQLITE_OK;
-}
 
 } // namespace
 
@@ -69,8 +33,8 @@ int main(int argc, char *argv[])
     tessaly::TdmCore dm;
     if (!dm.OpenDatabase(&conn, {}))
         return 3;
-    KillPoint point;
-    if (argc > 3 && !ArmKillPoint(library, conn, point, QByteArray(argv[3])))
+    tessaly::test::KillPoint point;
+    if (argc > 3 && !tessaly::test::ArmKillPoint(library, conn, point, QByteArray(argv[3])))
         return 4;
     conn.execute(QStringLiteral("pragma foreign_keys = on"));
     std::printf("started\n");

@@ -10,15 +10,17 @@ namespace {
 constexpr int kRows = 100000;
 
 // Where the child dies: when its output shows mark (the test kills it), or
-// where its own argument tells it to kill itself.
+// where its own argument tells it to kill itself. The child rebuilds through
+// the data module, or through the table designer's "Execute!".
 struct KillCase {
     const char *mark;
     const char *childArgument;
+    bool designer = false;
 };
 
 void PrintTo(const KillCase &c, std::ostream *out)
 {
-    *out << (c.childArgument ? c.childArgument : c.mark);
+    *out << (c.designer ? "designer " : "") << (c.childArgument ? c.childArgument : c.mark);
 }
 
 // A large rebuild in a child process, killed with SIGKILL at each of its
@@ -54,6 +56,8 @@ protected:
         m_checksum = textOf(kChecksum);
         conn.close();
     }
+
+    void expectCommitted(const QString &program);
 
     QString text(SqliteConnection &again, const QString &sql)
     {
@@ -119,7 +123,7 @@ TEST_P(RebuildKillTest, a_killed_rebuild_leaves_the_original_table)
     QStringList arguments{EngineLibrary(), path(QStringLiteral("test.db"))};
     if (c.childArgument)
         arguments << QString::fromLatin1(c.childArgument);
-    child.start(QStringLiteral(REBUILD_CHILD), arguments);
+    child.start(c.designer ? QStringLiteral(REBUILD_DESIGNER_CHILD) : QStringLiteral(REBUILD_CHILD), arguments);
     ASSERT_TRUE(child.waitForStarted());
     QByteArray seen;
     ASSERT_TRUE(WaitForMark(child, c.mark, seen)) << "the child ended before " << c.mark << ", last: " << seen.constData();
@@ -131,10 +135,21 @@ TEST_P(RebuildKillTest, a_killed_rebuild_leaves_the_original_table)
 
 TEST_F(RebuildKillTest, an_uninterrupted_rebuild_commits_the_new_table)
 {
+    for (const char *program : {REBUILD_CHILD, REBUILD_DESIGNER_CHILD}) {
+        ASSERT_TRUE(QFile::remove(path(QStringLiteral("test.db"))));
+        ASSERT_TRUE(QFile::copy(s_template->filePath(QStringLiteral("big.db")), path(QStringLiteral("test.db"))));
+        expectCommitted(QString::fromLatin1(program));
+    }
+}
+
+void RebuildKillTest::expectCommitted(const QString &program)
+{
     QProcess child;
-    child.start(QStringLiteral(REBUILD_CHILD), {EngineLibrary(), path(QStringLiteral("test.db"))});
+    child.start(program, {EngineLibrary(), path(QStringLiteral("test.db"))});
     ASSERT_TRUE(child.waitForFinished(120000));
-    EXPECT_TRUE(child.readAllStandardOutput().endsWith("rows 100000\ndone 1\n"));
+    const QByteArray output = child.readAllStandardOutput();
+    EXPECT_TRUE(output.contains("rows 100000\n")) << program.toStdString();
+    EXPECT_TRUE(output.endsWith("done 1\n")) << program.toStdString() << output.right(200).constData();
     SqliteConnection again;
     again.setDriver(EngineLibrary());
     again.setDatabase(path(QStringLiteral("test.db")));
@@ -156,5 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"killed", "at:INSERT INTO"}, KillCase{"inside", "in:DROP TABLE"},
                       KillCase{"killed", "at:CREATE INDEX big_t"}, KillCase{"inside", "in:CREATE INDEX big_r"},
                       KillCase{"killed", "at:CREATE TRIGGER"}, KillCase{"killed", "at:COMMIT"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Designer, RebuildKillTest,
+    ::testing::Values(KillCase{"started", nullptr, true}, KillCase{"rows 4096", nullptr, true},
+                      KillCase{"rows 100000", nullptr, true}, KillCase{"killed", "at:ALTER TABLE", true},
+                      KillCase{"inside", "in:CREATE INDEX big_r", true}, KillCase{"killed", "at:CREATE INDEX big_t", true},
+                      KillCase{"killed", "at:COMMIT", true}));
 
 } // namespace
