@@ -1,11 +1,113 @@
-// ModifyTable of a 1,000,000-row table against the sqlite3 shell creating the
-// new table and copying the rows with INSERT ... SELECT in one transaction.
+// ModifyTable of a 1,000,000-row table with two indexes and a trigger, with a
+// progress sink, from the call to the committed result, against the sqlite3
+// shell running the very statements the rebuild ran (its pragmas, BEGIN, the
+// rename, create, INSERT ... SELECT, drop, the index and trigger statements,
+// COMMIT) in one transaction on an identical copy of the file; and the peak
+// memory the process grows by during the rebuild.
 #include "bench_support.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
+#include <algorithm>
+#include <vector>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 using namespace tessaly;
 using namespace tessaly::bench;
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr double kTimeLimit = 1.15;
+constexpr double kMemoryLimitMB = 64;
+
+const QString kCreate = QStringLiteral(
+    "CREATE TABLE t(id integer primary key, name text, amount real, note text, data blob, extra text default 'x')");
+const QString kDependents = QStringLiteral("CREATE INDEX t_name ON t(name);\r\nCREATE INDEX t_amount ON t(amount);\r\n"
+                                           "CREATE TRIGGER t_del AFTER DELETE ON t BEGIN SELECT 1; END;");
+const QStringList kNameMap{QStringLiteral("id=id"), QStringLiteral("name=name"), QStringLiteral("amount=amount"),
+                           QStringLiteral("note=note"), QStringLiteral("data=data")};
+
+// The sink a designer would give: it only counts what it is told.
+class CountingSink final : public ProgressSink {
+public:
+    void setMaximum(int64_t maximum) override { m_maximum = maximum; }
+    void setPosition(int64_t position) override
+    {
+        ++m_calls;
+        m_position = position;
+    }
+    int64_t m_maximum = 0;
+    int64_t m_position = 0;
+    int64_t m_calls = 0;
+};
+
+// A statement the rebuild ran that changes something: its reads of the
+// catalog, of pragmas and of the first rows are our own cost.
+bool Changes(const QByteArray &sql)
+{
+    const QByteArray lower = sql.trimmed().toLower();
+    if (lower.startsWith("select") || lower.startsWith("explain") || lower.startsWith("--"))
+        return false;
+    return !lower.startsWith("pragma") || lower.contains('=');
+}
+
+int RecordStatement(unsigned, void *context, void *, void *text)
+{
+    const QByteArray sql = QByteArray(static_cast<const char *>(text)).trimmed();
+    if (Changes(sql))
+        static_cast<QByteArrayList *>(context)->append(sql);
+    return 0;
+}
+
+struct Round {
+    double seconds = 0;
+    double growthMb = 0;
+    bool ok = false;
+    CountingSink sink;
+    QByteArrayList statements;
+};
+
+void Settle()
+{
+    ::sync(); // the other run's writes do not land in this one's time
+}
+
+void RunOurs(const QString &file, Round &round)
+{
+    SqliteConnection conn;
+    conn.setDriver(EngineLibrary());
+    conn.setDatabase(file);
+    conn.open();
+    QLibrary engine(EngineLibrary());
+    auto trace = reinterpret_cast<decltype(&sqlite3_trace_v2)>(engine.resolve("sqlite3_trace_v2"));
+    if (trace)
+        trace(conn.handle(), SQLITE_TRACE_STMT, &RecordStatement, &round.statements);
+    TdmCore dm;
+    QStringList log;
+    Settle();
+    ::malloc_trim(0); // what an earlier round freed is not counted as already there
+    const long long start = ResetPeak();
+    round.seconds = Seconds([&] {
+        round.ok = dm.ModifyTable(&conn, log, &round.sink, QStringLiteral("t"), kCreate, kDependents, kNameMap);
+    });
+    round.growthMb = PeakGrowthMb(start);
+    round.ok = round.ok && round.sink.m_position == round.sink.m_maximum && round.sink.m_maximum == 1000000;
+    if (trace)
+        trace(conn.handle(), 0, nullptr, nullptr);
+    conn.close();
+}
+
+double RunShell(const QString &file, const QByteArrayList &statements)
+{
+    Settle();
+    return ShellSeconds({QStringLiteral("-bail"), file}, QString::fromUtf8(statements.join(";\n") + ";\n"),
+                        QStringLiteral("/dev/null"));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -13,35 +115,39 @@ int main(int argc, char *argv[])
     const QString fixture = WideTable(1000000);
     const QString shellCopy = DataPath(QStringLiteral("modify_shell.db"));
     const QString ourCopy = DataPath(QStringLiteral("modify_ours.db"));
-    CopyFile(fixture, shellCopy);
-    CopyFile(fixture, ourCopy);
-
-    const double shell = ShellSeconds(
-        {shellCopy},
-        QStringLiteral("BEGIN;\nCREATE TABLE n(id integer primary key, name text, amount real, note text, data blob, "
-                       "extra text default 'x');\nINSERT INTO n(id, name, amount, note, data) SELECT id, name, amount, "
-                       "note, data FROM t;\nCOMMIT;\n"),
-        QStringLiteral("/dev/null"));
-
-    SqliteConnection conn;
-    conn.setDriver(EngineLibrary());
-    conn.setDatabase(ourCopy);
-    conn.open();
-    TdmCore dm;
-    QStringList log;
-    bool ok = false;
-    const double ours = Seconds([&] {
-        ok = dm.ModifyTable(&conn, log, nullptr, QStringLiteral("t"),
-                            QStringLiteral("CREATE TABLE t(id integer primary key, name text, amount real, note text, "
-                                           "data blob, extra text default 'x')"),
-                            QStringLiteral("CREATE INDEX t_name ON t(name);\r\nCREATE INDEX t_amount ON t(amount);\r\n"
-                                           "CREATE TRIGGER t_del AFTER DELETE ON t BEGIN SELECT 1; END;"),
-                            {QStringLiteral("id=id"), QStringLiteral("name=name"), QStringLiteral("amount=amount"),
-                             QStringLiteral("note=note"), QStringLiteral("data=data")});
-    });
-    conn.close();
+    // Five rounds, each timing both on fresh copies back to back; after the
+    // first, the shell goes first every other round, with the statements of
+    // the round before. The ratio is the median of the rounds' ratios: the
+    // disk is shared, and a burst of other work lands on one run of a pair.
+    std::vector<double> ratios;
+    double growth = 0;
+    bool ok = true;
+    QByteArrayList statements;
+    int64_t calls = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        CopyFile(fixture, shellCopy);
+        CopyFile(fixture, ourCopy);
+        Round round;
+        const bool shellFirst = i % 2 == 1;
+        double shell = shellFirst ? RunShell(shellCopy, statements) : 0;
+        RunOurs(ourCopy, round);
+        statements = round.statements;
+        if (!shellFirst)
+            shell = RunShell(shellCopy, statements);
+        ratios.push_back(round.seconds / shell);
+        growth = std::max(growth, round.growthMb);
+        ok = ok && round.ok;
+        calls = round.sink.m_calls;
+        std::fprintf(stderr, "  round %d: ours %.2f s, shell %.2f s, ratio %.2f, growth %.1f MB\n", i + 1,
+                     round.seconds, shell, ratios.back(), round.growthMb);
+    }
+    std::sort(ratios.begin(), ratios.end());
     QFile::remove(shellCopy);
     QFile::remove(ourCopy);
-    std::fprintf(stderr, "  modify_table: ours %.2f s, shell %.2f s%s\n", ours, shell, ok ? "" : " (rebuild failed)");
-    return Report("modify_table", ok ? ours / shell : 99, 2.0) ? 0 : 1;
+    std::fprintf(stderr, "  modify_table: %lld progress calls%s\n", static_cast<long long>(calls),
+                 ok ? "" : " (rebuild failed)");
+    std::fprintf(stderr, "  the shell ran:\n    %s\n", statements.join("\n    ").constData());
+    const bool timeOk = Report("modify_table", ok ? ratios[ratios.size() / 2] : 99, kTimeLimit);
+    const bool memoryOk = Report("modify_table_memory_mb", growth, kMemoryLimitMB);
+    return timeOk && memoryOk ? 0 : 1;
 }

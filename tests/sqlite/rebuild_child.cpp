@@ -1,6 +1,8 @@
 // Rebuilds a table and reports how far it got on standard output, so that a
-// test can kill it at chosen moments.
+// test can kill it at chosen moments; a third argument is a kill point
+// (kill_point.h).
 #include "data/module_core.h"
+#include "kill_point.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -24,12 +26,17 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
+    const QString library = QString::fromLocal8Bit(argv[1]);
     tessaly::SqliteConnection conn;
-    conn.setDriver(QString::fromLocal8Bit(argv[1]));
+    conn.setDriver(library);
     conn.setDatabase(QString::fromLocal8Bit(argv[2]));
     tessaly::TdmCore dm;
     if (!dm.OpenDatabase(&conn, {}))
         return 3;
+    tessaly::test::KillPoint point;
+    if (argc > 3 && !tessaly::test::ArmKillPoint(library, conn, point, QByteArray(argv[3])))
+        return 4;
+    conn.execute(QStringLiteral("pragma foreign_keys = on"));
     std::printf("started\n");
     std::fflush(stdout);
     PrintingProgress progress;

@@ -2,10 +2,14 @@
 
 #include "sqlite/sqlite_engine.h"
 #include "sqlite/sqlite_field.h"
+#include "sqlite/sqlite_progress.h"
 #include "sqlite/sqlite_runner.h"
 
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -151,6 +155,49 @@ TEST_F(ConnectionTest, must_exist_refuses_a_missing_file_and_creates_nothing)
     EXPECT_THROW(other.open(), SqliteError);
     EXPECT_FALSE(other.connected());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.db"))));
+}
+
+TEST_F(ConnectionTest, a_progress_handler_reports_rising_steps_until_it_goes)
+{
+    const QString count = QStringLiteral(
+        "with recursive s(i) as (select 1 union all select i + 1 from s where i < 20000) select count(*) from s");
+    std::vector<int64_t> steps;
+    {
+        SqliteProgressHandler handler(conn, 1000, [&](int64_t soFar) { steps.push_back(soFar); });
+        EXPECT_EQ(scalar(count), 20000);
+    }
+    ASSERT_GE(steps.size(), 20u) << "one call every 1000 steps of a 20000-row statement";
+    EXPECT_TRUE(std::adjacent_find(steps.begin(), steps.end(), std::greater_equal<int64_t>()) == steps.end());
+    const size_t seen = steps.size();
+    EXPECT_EQ(scalar(count), 20000);
+    EXPECT_EQ(steps.size(), seen) << "no calls once the handler went";
+}
+
+TEST_F(ConnectionTest, a_throwing_progress_callback_interrupts_the_statement)
+{
+    exec(QStringLiteral("create table t(a)"));
+    SqliteProgressHandler handler(conn, 100, [](int64_t) { throw std::runtime_error("stop"); });
+    EXPECT_THROW(conn.execute(QStringLiteral("with recursive s(i) as (select 1 union all select i + 1 from s "
+                                             "where i < 10000) insert into t select i from s")),
+                 SqliteError);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t")), 0);
+}
+
+TEST_F(ConnectionTest, steps_per_row_come_from_the_statements_loops)
+{
+    exec(QStringLiteral("create table s(a, b); create table t(a, b);"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+                        "insert into s select i, i from n"));
+    const QString copy = QStringLiteral("insert into t (a, b) select a, b from s");
+    const int64_t perRow = StepsPerRow(conn, copy);
+    int64_t steps = 0;
+    {
+        SqliteProgressHandler handler(conn, 1, [&](int64_t soFar) { steps = soFar; });
+        conn.execute(copy);
+    }
+    // An upper estimate, within a few steps of what a row really took.
+    EXPECT_GE(perRow * 1000, steps - 100);
+    EXPECT_LE(perRow * 1000, steps * 3 / 2);
 }
 
 struct RunnerCase {

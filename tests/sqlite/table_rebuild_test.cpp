@@ -3,6 +3,8 @@
 #include "sql_names.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -39,6 +41,19 @@ const QStringList kFourSteps{QStringLiteral("Rename original table..."),  QStrin
                              QStringLiteral("Create table..."),           QStringLiteral("OK"),
                              QStringLiteral("Drop temporary table..."),   QStringLiteral("OK"),
                              QStringLiteral("Create indexes and triggers..."), QStringLiteral("OK")};
+
+// Every call a sink gets, in order: the maximum, then the positions.
+class RecordingProgress : public ProgressSink {
+public:
+    void setMaximum(int64_t maximum) override { maxima.push_back(maximum); }
+    void setPosition(int64_t position) override
+    {
+        EXPECT_EQ(maxima.size(), 1u) << "a position before the maximum";
+        positions.push_back(position);
+    }
+    std::vector<int64_t> maxima;
+    std::vector<int64_t> positions;
+};
 
 TEST_F(DmRebuildTest, renamed_deleted_added_and_retyped_fields)
 {
@@ -97,7 +112,8 @@ TEST_P(RebuildFailureTest, any_failure_leaves_the_database_as_it_was)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, RebuildFailureTest,
-    ::testing::Values(FailureCase{"CREATE TABLE t(id integer primary key, a text, b, c, d not null)", "", "Data copy error:|", 4},
+    ::testing::Values(FailureCase{"CREATE TABLE t(id integer primary key, a text, b, c, d not null)", "",
+                                  "Data copy error:|NOT NULL constraint failed: t.d", 4},
                       FailureCase{"CREATE TABLE t(id, a, b, c) bogus", "", "SQL command error:|", 4},
                       FailureCase{"CREATE TABLE t(id integer primary key, a, b, c)",
                                   "CREATE INDEX tb ON t(b); CREATE INDEX gone ON t(missing)", "SQL command error:|", 8},
@@ -125,19 +141,39 @@ TEST_F(DmRebuildTest, foreign_keys_and_views_of_other_tables_survive)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from pragma_foreign_key_check")), 0);
 }
 
+TEST_F(DmRebuildTest, inside_a_transaction_with_foreign_keys_on_nothing_is_rebuilt)
+{
+    exec(QStringLiteral("pragma foreign_keys = on; create table child(p integer references t(id) on delete cascade);"
+                        "insert into child values(1), (2); begin"));
+    const QString before = original();
+    EXPECT_FALSE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, a text, b integer, c blob, d)"), kDeps,
+                        {QStringLiteral("id=id"), QStringLiteral("a=a"), QStringLiteral("b=b"), QStringLiteral("c=c")}));
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("Modify table error:|Foreign keys cannot"))) << errors()[0].toStdString();
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(conn.inTransaction());
+    exec(QStringLiteral("commit"));
+    EXPECT_EQ(original(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from child")), 2);
+    EXPECT_TRUE(dm.ObjectSQL(&conn, QStringLiteral("child")).contains(QStringLiteral("references t(id)")));
+    EXPECT_EQ(scalar(QStringLiteral("pragma foreign_keys")), 1);
+}
+
 TEST_F(DmRebuildTest, awkward_names_rebuild)
 {
     exec(kOddCreate);
     const QString table = QuoteIdentifier(kOddTable);
     exec(QStringLiteral("insert into %1 values(1, 'x', 2.5, 'q\"', x'01')").arg(table));
     const QString create = kOddCreate;
-    ASSERT_TRUE(dm.ModifyTable(&conn, log, nullptr, kOddTable, QString(create).replace(QStringLiteral("\"sp ace\" REAL"), QStringLiteral("\"new name\" REAL")),
+    RecordingProgress progress;
+    ASSERT_TRUE(dm.ModifyTable(&conn, log, &progress, kOddTable, QString(create).replace(QStringLiteral("\"sp ace\" REAL"), QStringLiteral("\"new name\" REAL")),
                                QStringLiteral("CREATE INDEX \"ix [1]\" ON %1(\"select\")").arg(table),
                                {QStringLiteral("select=select"), QStringLiteral("sp ace=new name"), QStringLiteral("quo\"te=quo\"te"),
                                 QStringLiteral("\u00fcn\u00ef=\u00fcn\u00ef"), QStringLiteral("id=id")}))
         << errors().join(u'\n').toStdString();
     EXPECT_EQ(textOf(QStringLiteral("select \"new name\" || \"quo\"\"te\" || hex(\"\u00fcn\u00ef\") from %1").arg(table)),
               QStringLiteral("2.5q\"01"));
+    EXPECT_EQ(progress.positions, std::vector<int64_t>{1});
 }
 
 TEST_F(DmRebuildTest, temporary_names_are_new_each_time)
@@ -150,21 +186,85 @@ TEST_F(DmRebuildTest, temporary_names_are_new_each_time)
     EXPECT_NE(dm.TempTableName(&conn), second);
 }
 
-class CountingProgress : public ProgressSink {
-public:
-    void setMaximum(int64_t maximum) override { this->maximum = maximum; }
-    void setPosition(int64_t position) override { this->position = position; }
-    int64_t maximum = -1;
-    int64_t position = -1;
-};
-
 TEST_F(DmRebuildTest, progress_reaches_the_row_count)
 {
-    CountingProgress progress;
+    RecordingProgress progress;
     ASSERT_TRUE(dm.ModifyTable(&conn, log, &progress, QStringLiteral("t"), QStringLiteral("CREATE TABLE t(id, a, b, c)"), {},
                                {QStringLiteral("id=id")}));
-    EXPECT_EQ(progress.maximum, 3);
-    EXPECT_EQ(progress.position, 3);
+    EXPECT_EQ(progress.maxima, std::vector<int64_t>{3});
+    ASSERT_FALSE(progress.positions.empty());
+    EXPECT_EQ(progress.positions.back(), 3);
+}
+
+TEST_F(DmRebuildTest, progress_rises_through_a_large_copy_and_ends_at_the_row_count)
+{
+    exec(QStringLiteral("create table big(id integer primary key, t text, r real, b blob);"
+                        "with recursive s(i) as (select 1 union all select i + 1 from s where i < 5000) "
+                        "insert into big select i, 'text ' || i, i * 0.5, randomblob(20) from s"));
+    for (const bool sameColumns : {true, false}) {
+        RecordingProgress progress;
+        const QString create = sameColumns ? QStringLiteral("CREATE TABLE big(id integer primary key, t text, r real, b blob)")
+                                           : QStringLiteral("CREATE TABLE big(n integer default 1)");
+        ASSERT_TRUE(dm.ModifyTable(&conn, log, &progress, QStringLiteral("big"), create, {},
+                                   {QStringLiteral("id=id"), QStringLiteral("t=t"), QStringLiteral("r=r"), QStringLiteral("b=b")}));
+        EXPECT_EQ(progress.maxima, std::vector<int64_t>{5000});
+        ASSERT_GE(progress.positions.size(), 5u) << "the copy reports while it runs";
+        EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end(), std::less_equal<int64_t>()))
+            << "positions only rise";
+        EXPECT_GT(progress.positions.front(), 0);
+        EXPECT_LT(progress.positions[progress.positions.size() - 2], 5000) << "the maximum comes when the copy ends";
+        EXPECT_EQ(progress.positions.back(), 5000);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from big")), 5000);
+    }
+}
+
+// Each stored value against each column affinity: the copy gives every
+// value exactly what binding it to an INSERT would give.
+TEST_F(DmRebuildTest, copied_values_keep_their_storage_class_as_bound_values_would)
+{
+    exec(QStringLiteral("create table s(v);"
+                        "insert into s values(1), (4611686018427387904), (-0.0), (2.5), (3.0), (1e300), ('12'), (' 12 '),"
+                        "('abc'), ('1e3'), ('0x10'), (''), (x''), (x'00ff'), (x'3132'), (null)"));
+    const QString columns = QStringLiteral("v, i INTEGER, t TEXT, r REAL, n NUMERIC, b BLOB, d VARCHAR(2)");
+    exec(QStringLiteral("create table expected(%1)").arg(columns));
+    {
+        SqliteStatement insert = conn.prepare(QStringLiteral("insert into expected values(?1, ?1, ?1, ?1, ?1, ?1, ?1)"));
+        SqliteStatement select = conn.prepare(QStringLiteral("select v from s order by rowid"));
+        while (select.step()) {
+            insert.bindColumn(1, select, 0);
+            insert.step();
+            insert.reset();
+        }
+    }
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE s(%1)").arg(columns), {},
+                       {QStringLiteral("v=v"), QStringLiteral("v=i"), QStringLiteral("v=t"), QStringLiteral("v=r"),
+                        QStringLiteral("v=n"), QStringLiteral("v=b"), QStringLiteral("v=d")},
+                       QStringLiteral("s")))
+        << errors().join(u'\n').toStdString();
+    const QString values = QStringLiteral(
+        "select group_concat(x, ';') from (select typeof(v) || quote(v) || typeof(i) || quote(i) || typeof(t) || quote(t) "
+        "|| typeof(r) || quote(r) || typeof(n) || quote(n) || typeof(b) || quote(b) || typeof(d) || quote(d) as x "
+        "from %1 order by rowid)");
+    const QString copied = textOf(values.arg(QStringLiteral("s")));
+    EXPECT_EQ(copied, textOf(values.arg(QStringLiteral("expected"))));
+    EXPECT_TRUE(copied.contains(QStringLiteral("blobX''blobX''"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("nullNULLnullNULL"))) << copied.toStdString();
+}
+
+TEST_F(DmRebuildTest, temporary_tables_survive_a_rebuild_also_inside_an_open_transaction)
+{
+    exec(QStringLiteral("create temp table keep(a); insert into keep values(1)"));
+    const QStringList map{QStringLiteral("id=id"), QStringLiteral("a=a"), QStringLiteral("b=b"), QStringLiteral("c=c")};
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, a, b, c)"), kDeps, map))
+        << errors().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from temp.keep")), 1);
+    exec(QStringLiteral("begin; insert into keep values(2)"));
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, a, b, c, d default 4)"), kDeps, map))
+        << errors().join(u'\n').toStdString();
+    EXPECT_TRUE(conn.inTransaction()) << "the caller's transaction stays the caller's";
+    exec(QStringLiteral("commit"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from temp.keep")), 2);
+    EXPECT_EQ(dump(QStringLiteral("select id || d as x from t order by id")), QStringLiteral("14;24;34"));
 }
 
 } // namespace

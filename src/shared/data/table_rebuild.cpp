@@ -5,11 +5,24 @@
 #include "sql_text.h"
 #include "platform/tick_clock.h"
 #include "sql_names.h"
+#include "sqlite/sqlite_progress.h"
+
+#include <algorithm>
 
 namespace tessaly {
 namespace {
 
-constexpr int64_t kProgressStep = 4096;
+// How often the copy reports: engine steps for the one statement, rows for
+// the row loop.
+constexpr int kProgressSteps = 4096;
+constexpr int64_t kProgressRows = 256;
+
+// The page cache of a rebuild, in kilobytes as cache_size takes them (a
+// negative count). The index sorts keep as much again in memory before they
+// spill to temporary files, so a rebuild of any size stays near twice this.
+// temp_store is left alone: changing it drops the connection's temporary
+// tables, and inside a transaction it fails.
+constexpr int kRebuildCacheSize = -24576;
 
 // Restores the connection's pragmas and ends the transaction it opened,
 // whatever way the rebuild leaves.
@@ -20,14 +33,15 @@ public:
         m_foreignKeys = conn.scalar(QStringLiteral("pragma foreign_keys"));
         m_legacyAlter = conn.scalar(QStringLiteral("pragma legacy_alter_table"));
         m_cacheSize = conn.scalar(QStringLiteral("pragma cache_size"));
-        m_tempStore = conn.scalar(QStringLiteral("pragma temp_store"));
         try {
-            // Room for the index sorts and the pages of the copy, so the
-            // rebuild neither spills to temporary files nor syncs the journal
-            // midway.
-            conn.execute(QStringLiteral("pragma cache_size = -131072"));
-            conn.execute(QStringLiteral("pragma temp_store = memory"));
+            conn.execute(QStringLiteral("pragma cache_size = %1").arg(kRebuildCacheSize));
             conn.execute(QStringLiteral("pragma foreign_keys = off"));
+            // Inside the caller's transaction the switch does nothing: the
+            // rename would point other tables' references at the temporary
+            // table and dropping it would cascade into their rows.
+            if (conn.scalar(QStringLiteral("pragma foreign_keys")) != 0)
+                throw SqliteError(QStringLiteral("Foreign keys cannot be switched off inside a transaction; "
+                                                 "commit or roll back the open transaction first"));
             conn.execute(QStringLiteral("pragma legacy_alter_table = on"));
             m_nested = conn.inTransaction();
             conn.execute(m_nested ? QStringLiteral("savepoint tessaly_rebuild") : QStringLiteral("begin immediate"));
@@ -73,7 +87,6 @@ private:
             m_conn.execute(QStringLiteral("pragma legacy_alter_table = %1").arg(m_legacyAlter));
             m_conn.execute(QStringLiteral("pragma foreign_keys = %1").arg(m_foreignKeys));
             m_conn.execute(QStringLiteral("pragma cache_size = %1").arg(m_cacheSize));
-            m_conn.execute(QStringLiteral("pragma temp_store = %1").arg(m_tempStore));
         } catch (const SqliteError &) {
         }
     }
@@ -82,7 +95,6 @@ private:
     int64_t m_foreignKeys = 0;
     int64_t m_legacyAlter = 0;
     int64_t m_cacheSize = 0;
-    int64_t m_tempStore = 0;
     bool m_nested = false;
     bool m_active = false;
 };
@@ -104,6 +116,40 @@ std::vector<int> SourceColumns(const QStringList &nameMap, const SqliteTable &so
         columns.push_back(source.fieldIndex(sourceName));
     }
     return columns;
+}
+
+// The copy as one statement. A sink's position follows the engine's steps
+// over the steps one row takes, short of the maximum until the copy ends.
+void CopyBySelect(SqliteConnection &conn, const QString &sql, ProgressSink *progress, int64_t rows)
+{
+    SqliteStatement insert = conn.prepare(sql);
+    if (!progress) {
+        insert.step();
+        return;
+    }
+    const int64_t perRow = StepsPerRow(conn, sql);
+    int64_t shown = 0;
+    SqliteProgressHandler handler(conn, kProgressSteps, [&](int64_t steps) {
+        const int64_t position = std::min(steps / perRow, rows - 1);
+        if (position > shown)
+            progress->setPosition(shown = position);
+    });
+    insert.step();
+}
+
+// A new table that takes no value from the old one: one row of defaults for
+// each old row, which a single statement cannot insert.
+void CopyDefaults(SqliteConnection &conn, const QString &table, const QString &source, ProgressSink *progress)
+{
+    SqliteStatement insert = conn.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(table)));
+    SqliteStatement select = conn.prepare(QStringLiteral("SELECT 1 FROM %1").arg(QuoteIdentifier(source)));
+    int64_t copied = 0;
+    while (select.step()) {
+        insert.step();
+        insert.reset();
+        if (progress && ++copied % kProgressRows == 0)
+            progress->setPosition(copied);
+    }
 }
 
 } // namespace
@@ -196,34 +242,27 @@ bool TdmCore::copyRows(SqliteConnection *conn, const QStringList &nameMap, Sqlit
     if (!conn || !conn->connected())
         return false;
     const std::vector<int> columns = SourceColumns(nameMap, *source, *target);
-    QStringList names, marks, selected;
+    QStringList names, selected;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i] < 0)
             continue;
         names << QuoteIdentifier(target->fields()[i].name);
-        marks << QStringLiteral("?%1").arg(marks.size() + 1);
         selected << QuoteIdentifier(source->fields()[size_t(columns[i])].name);
     }
-    const QString insertSql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(table))
-                                              : QStringLiteral("INSERT INTO %1 (%2)\r\nVALUES(%3)")
-                                                    .arg(QuoteIdentifier(table), names.join(u','), marks.join(u','));
-    SqliteStatement insert = conn->prepare(insertSql);
-    SqliteStatement select = conn->prepare(QStringLiteral("SELECT %1 FROM %2")
-                                               .arg(selected.isEmpty() ? QStringLiteral("1") : selected.join(u','),
-                                                    QuoteIdentifier(source->tableName())));
+    const int64_t rows = progress ? source->recordCount() : 0;
     if (progress)
-        progress->setMaximum(source->recordCount());
-    int64_t copied = 0;
-    while (select.step()) {
-        for (int i = 0; i < int(selected.size()); ++i)
-            insert.bindColumn(i + 1, select, i);
-        insert.step();
-        insert.reset();
-        if (progress && ++copied % kProgressStep == 0)
-            progress->setPosition(copied);
+        progress->setMaximum(rows);
+    if (names.isEmpty()) {
+        CopyDefaults(*conn, table, source->tableName(), progress);
+    } else {
+        CopyBySelect(*conn,
+                     QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                         .arg(QuoteIdentifier(table), names.join(u','), selected.join(u','),
+                              QuoteIdentifier(source->tableName())),
+                     progress, rows);
     }
     if (progress)
-        progress->setPosition(source->recordCount());
+        progress->setPosition(rows);
     return true;
 }
 
