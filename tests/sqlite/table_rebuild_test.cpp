@@ -176,6 +176,15 @@ TEST_F(DmRebuildTest, awkward_names_rebuild)
     EXPECT_EQ(progress.positions, std::vector<int64_t>{1});
 }
 
+TEST_F(DmRebuildTest, an_old_name_holding_an_equals_sign_keeps_its_values)
+{
+    exec(QStringLiteral("create table eq(\"x=y\" text, \"p\" text); insert into eq values('kept', 'too');"));
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE eq(q text, \"p=\" text)"), {},
+                       {QStringLiteral("x=y=q"), QStringLiteral("p=p=")}, QStringLiteral("eq")))
+        << errors().join(u'\n').toStdString();
+    EXPECT_EQ(textOf(QStringLiteral("select q || '/' || \"p=\" from eq")), QStringLiteral("kept/too"));
+}
+
 TEST_F(DmRebuildTest, temporary_names_are_new_each_time)
 {
     const QString first = dm.TempTableName(&conn);

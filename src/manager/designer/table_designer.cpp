@@ -322,6 +322,7 @@ QWidget *TfSQL3table::buildSqlPage(const QString &heading, const QString &editor
     const sqlpane::ResultPanel result = sqlpane::MakeResultPanel(splitter, QStringLiteral(" SQL result"), paneName);
     pane = result.pane;
     lexer = result.lexer;
+    sqlpane::AttachCopyMenu(pane);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({300, kResultHeight});

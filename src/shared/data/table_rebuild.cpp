@@ -106,10 +106,13 @@ std::vector<int> SourceColumns(const QStringList &nameMap, const SqliteTable &so
     std::vector<int> columns;
     for (const SqliteField &field : target.fields()) {
         QString sourceName = AsciiUpper(field.name.trimmed());
+        // The line is split where its new name starts, so an old name that
+        // holds "=" itself still finds its column.
+        const qsizetype newLength = field.name.size() + 1;
         for (const QString &line : nameMap) {
-            const qsizetype equals = line.indexOf(u'=');
-            if (equals > 0 && line.mid(equals + 1).compare(field.name, Qt::CaseInsensitive) == 0) {
-                sourceName = line.left(equals);
+            if (line.size() > newLength &&
+                QStringView(line).right(newLength).compare(QString(u'=' + field.name), Qt::CaseInsensitive) == 0) {
+                sourceName = line.left(line.size() - newLength);
                 break;
             }
         }
