@@ -18,6 +18,8 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tessaly::sqlpane {
@@ -110,6 +112,25 @@ QAction *SaveSqlProxy(QObject *parent)
 {
     return ProxyFor(sqlw::CommonSaveAction(), parent, "actSaveSQL", QStringLiteral("Save sql command"),
                     QStringLiteral("document-save"));
+}
+
+MenuToolBar MakeMenuToolBar(QWidget *window, QMenu *menu, const QString &hint)
+{
+    MenuToolBar made;
+    made.toolbar = new QToolBar(window);
+    made.toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    made.toolbar->setFixedHeight(26);
+    made.toolbar->setIconSize(QSize(16, 16));
+    made.menuButton = new QToolButton(made.toolbar);
+    made.menuButton->setObjectName(QStringLiteral("bMenu"));
+    made.menuButton->setText(QStringLiteral("Menu (F8)"));
+    made.menuButton->setToolTip(hint);
+    made.menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    made.menuButton->setPopupMode(QToolButton::InstantPopup);
+    made.menuButton->setMenu(menu);
+    made.toolbar->addWidget(made.menuButton);
+    made.toolbar->addSeparator();
+    return made;
 }
 
 QsciScintilla *MakeSqlEditor(QWidget *parent, const QString &objectName, std::function<QStringList()> names,

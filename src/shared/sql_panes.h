@@ -7,6 +7,8 @@ class QAction;
 class QColor;
 class QLabel;
 class QMenu;
+class QToolBar;
+class QToolButton;
 class QObject;
 class QWidget;
 class QsciScintilla;
@@ -33,6 +35,14 @@ QAction *ProxyFor(QAction *shared, QObject *parent, const char *name, const QStr
 // The data module's "Open sql command" and "Save sql command", as proxies.
 QAction *LoadSqlProxy(QObject *parent);
 QAction *SaveSqlProxy(QObject *parent);
+
+// The window's tool bar ("ToolBar1", 26 pixels high, small icons) opening
+// with the button "Menu (F8)" ("bMenu") that drops down menu.
+struct MenuToolBar {
+    QToolBar *toolbar = nullptr;
+    QToolButton *menuButton = nullptr;
+};
+MenuToolBar MakeMenuToolBar(QWidget *window, QMenu *menu, const QString &hint);
 
 // An SQL editor with the shared highlighter and code completion from names.
 QsciScintilla *MakeSqlEditor(QWidget *parent, const QString &objectName, std::function<QStringList()> names,

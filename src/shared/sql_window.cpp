@@ -27,7 +27,6 @@ namespace tessaly {
 
 namespace {
 
-constexpr int kToolbarHeight = 26;
 constexpr int kResultPanelHeight = 158;
 constexpr int kNamedResultMemoHeight = 48;
 const QColor kRunColour(0x27, 0xae, 0x60);
@@ -127,20 +126,9 @@ void TfSQL3Window2::buildActions()
 
 void TfSQL3Window2::buildToolbar()
 {
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolbar->setFixedHeight(kToolbarHeight);
-    m_toolbar->setIconSize(QSize(16, 16));
-
-    m_menuButton = new QToolButton(m_toolbar);
-    m_menuButton->setObjectName(QStringLiteral("bMenu"));
-    m_menuButton->setText(QStringLiteral("Menu (F8)"));
-    m_menuButton->setToolTip(m_actMenu->toolTip());
-    m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setMenu(m_windowMenu);
-    m_toolbar->addWidget(m_menuButton);
-    m_toolbar->addSeparator();
+    const sqlpane::MenuToolBar bar = sqlpane::MakeMenuToolBar(this, m_windowMenu, m_actMenu->toolTip());
+    m_toolbar = bar.toolbar;
+    m_menuButton = bar.menuButton;
     m_toolbarRun = m_actRunSQL;
     m_toolbar->addAction(m_actRunSQL);
     if (auto *run = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(m_actRunSQL)))

@@ -30,7 +30,6 @@
 namespace tessaly {
 namespace {
 
-constexpr int kToolbarHeight = 26;
 constexpr int kResultHeight = 120;
 const QColor kRunColour(0x27, 0xae, 0x60);
 const QColor kRed(0xda, 0x44, 0x53);
@@ -178,20 +177,10 @@ void TfSQL3table::buildActions()
 
 void TfSQL3table::buildToolbar()
 {
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolbar->setFixedHeight(kToolbarHeight);
-    m_toolbar->setIconSize(QSize(16, 16));
+    const sqlpane::MenuToolBar bar = sqlpane::MakeMenuToolBar(this, m_menu, m_actMenu->toolTip());
+    m_toolbar = bar.toolbar;
+    m_menuButton = bar.menuButton;
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-
-    m_menuButton = new QToolButton(m_toolbar);
-    m_menuButton->setObjectName(QStringLiteral("bMenu"));
-    m_menuButton->setText(QStringLiteral("Menu (F8)"));
-    m_menuButton->setToolTip(m_actMenu->toolTip());
-    m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setMenu(m_menu);
-    m_toolbar->addWidget(m_menuButton);
-    m_toolbar->addSeparator();
 
     m_name = new QLineEdit(QStringLiteral("NEW_TABLE"), m_toolbar);
     m_name->setObjectName(QStringLiteral("eTableName"));

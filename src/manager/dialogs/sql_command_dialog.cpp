@@ -26,7 +26,6 @@ namespace tessaly {
 
 namespace {
 
-constexpr int kToolbarHeight = 26;
 constexpr int kResultPanelHeight = 72;
 const QColor kRunColour(0x27, 0xae, 0x60);
 
@@ -118,20 +117,9 @@ void SqlCommandDialog::buildActions(const Texts &texts)
 
 void SqlCommandDialog::buildToolbar()
 {
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolbar->setFixedHeight(kToolbarHeight);
-    m_toolbar->setIconSize(QSize(16, 16));
-
-    m_menuButton = new QToolButton(m_toolbar);
-    m_menuButton->setObjectName(QStringLiteral("bMenu"));
-    m_menuButton->setText(QStringLiteral("Menu (F8)"));
-    m_menuButton->setToolTip(m_actMenu->toolTip());
-    m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setMenu(m_menu);
-    m_toolbar->addWidget(m_menuButton);
-    m_toolbar->addSeparator();
+    const sqlpane::MenuToolBar bar = sqlpane::MakeMenuToolBar(this, m_menu, m_actMenu->toolTip());
+    m_toolbar = bar.toolbar;
+    m_menuButton = bar.menuButton;
     m_toolbar->addAction(m_actBuild);
     m_toolbar->addAction(m_actRunSQL);
     TextOnly(m_toolbar, m_actRunSQL);
