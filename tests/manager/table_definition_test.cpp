@@ -307,6 +307,8 @@ TEST(TableDefinition, names_what_a_rebuild_would_drop)
         {"CREATE TABLE t (a TEXT UNIQUE, b)", ReadRows({"b"}), {}},
         {"CREATE TABLE t (k TEXT PRIMARY KEY, g AS (k || 'x')) WITHOUT ROWID, STRICT", ReadRows({"k"}, {"k"}),
          {"generated column g", "WITHOUT ROWID", "STRICT"}},
+        {"CREATE TABLE t (id INTEGER CONSTRAINT pk PRIMARY KEY DESC, v TEXT NOT NULL ON CONFLICT IGNORE)",
+         ReadRows({"id", "v"}, {"id"}), {"id PRIMARY KEY DESC", "v ON CONFLICT IGNORE"}},
         {"CREATE VIRTUAL TABLE t USING fts5(a)", ReadRows({"a"}), {}},
     };
     for (const auto &c : cases) {

@@ -394,6 +394,31 @@ bool ChangedSinceLoading(TdmCore &dm, SqliteConnection *conn, const QString &tab
     return now != dependents;
 }
 
+namespace {
+
+// The parts of a column constraint the field list has no place for: a
+// conflict clause, and the DESC of a key (an INTEGER key written DESC is no
+// rowid alias; rebuilt without it, it would become one).
+QStringList UnexpressedClauses(const QString &constraint)
+{
+    const QList<SqlToken> tokens = TokenizeSql(constraint).tokens;
+    auto word = [&](qsizetype i) {
+        return i < tokens.size() && tokens[i].kind == SqlToken::Word
+                   ? QStringView(constraint).mid(tokens[i].start, tokens[i].length)
+                   : QStringView();
+    };
+    QStringList found;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (IsKeyword(word(i), u"ON") && IsKeyword(word(i + 1), u"CONFLICT"))
+            found << QStringLiteral("ON CONFLICT ") + word(i + 2).toString().toUpper();
+        if (IsKeyword(word(i), u"PRIMARY") && IsKeyword(word(i + 1), u"KEY") && IsKeyword(word(i + 2), u"DESC"))
+            found << QStringLiteral("PRIMARY KEY DESC");
+    }
+    return found;
+}
+
+} // namespace
+
 QStringList LostFeatures(const QString &createSql, const FieldRows &rows)
 {
     const TableDefinition definition = ParseCreateTable(createSql);
@@ -434,6 +459,10 @@ QStringList LostFeatures(const QString &createSql, const FieldRows &rows)
             lost << name + QStringLiteral(" COLLATE ") + column.collation;
         if (column.autoincrement)
             lost << name + QStringLiteral(" AUTOINCREMENT");
+        for (const QString &constraint : column.constraints) {
+            for (const QString &clause : UnexpressedClauses(constraint))
+                lost << name + u' ' + clause;
+        }
     }
     if (definition.withoutRowid)
         lost << QStringLiteral("WITHOUT ROWID");
