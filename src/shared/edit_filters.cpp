@@ -2,6 +2,7 @@
 
 #include "data/module_core.h"
 
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,7 +73,31 @@ public:
     }
 };
 
+class MoveOnEnterObject final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &tab);
+        return true;
+    }
+};
+
 } // namespace
+
+void InstallMoveOnEnter(QWidget *control)
+{
+    control->installEventFilter(new MoveOnEnterObject(control));
+}
 
 void InstallNameKeyFilter(QWidget *edit)
 {

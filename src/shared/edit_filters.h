@@ -10,6 +10,10 @@ namespace tessaly {
 // table and view names.
 void InstallNameKeyFilter(QWidget *edit);
 
+// Enter (also on the keypad, without other modifiers) in control moves the
+// focus on as Tab does, as in the designer's and dialogs' entry boxes.
+void InstallMoveOnEnter(QWidget *control);
+
 // Limits edit to maxLength UTF-16 units, never keeping half of a character
 // that did not fit.
 void LimitText(QLineEdit *edit, int maxLength);

@@ -439,7 +439,11 @@ TEST_F(TableDesignerTest, list_keys_add_edit_and_delete_fields)
     connectTo(makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);")));
     loadDefinition(kTwoFields);
     auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    auto *name = designer()->findChild<QLineEdit *>(QStringLiteral("eTableName"));
     activate();
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_FALSE(name->hasFocus()) << "Enter in the name box moves on";
     list->setFocus();
     list->setCurrentItem(list->topLevelItem(1));
     {

@@ -34,14 +34,14 @@ inline int OnStatement(unsigned, void *context, void *, void *text)
 }
 
 // The statement hook comes from the very library the connection runs on.
-inline bool ArmKillPoint(const QString &library, const SqliteConnection &conn, KillPoint &point, const QByteArray &spec)
+inline bool ArmKillPoint(const QString &library, const SqliteConnection &conn, KillPoint &point, const QByteArray &where)
 {
     QLibrary engine(library);
     auto trace = reinterpret_cast<decltype(&sqlite3_trace_v2)>(engine.resolve("sqlite3_trace_v2"));
-    if (!trace || !conn.connected() || !(spec.startsWith("at:") || spec.startsWith("in:")))
+    if (!trace || !conn.connected() || !(where.startsWith("at:") || where.startsWith("in:")))
         return false;
-    point.inside = spec.startsWith("in:");
-    point.prefix = spec.mid(3);
+    point.inside = where.startsWith("in:");
+    point.prefix = where.mid(3);
     return trace(conn.handle(), SQLITE_TRACE_STMT, &OnStatement, &point) == SQLITE_OK;
 }
 

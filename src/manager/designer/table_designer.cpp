@@ -187,7 +187,7 @@ void TfSQL3table::buildToolbar()
     m_name->setToolTip(QStringLiteral("Table name"));
     m_name->setMaximumWidth(200);
     InstallNameKeyFilter(m_name);
-    m_name->installEventFilter(this);
+    InstallMoveOnEnter(m_name);
     m_toolbar->addWidget(m_name);
     m_toolbar->addSeparator();
 
@@ -454,18 +454,6 @@ void TfSQL3table::closeEvent(QCloseEvent *event)
     }
     SaveFormSize(this);
     event->accept();
-}
-
-bool TfSQL3table::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_name && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tessaly

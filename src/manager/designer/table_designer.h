@@ -43,7 +43,6 @@ protected:
     Handle suiteOwner() const override { return m_owner; }
     intptr_t suiteMessage(int operation, intptr_t argument) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TfSQL3table(QWidget *manager, SqliteConnection *conn);

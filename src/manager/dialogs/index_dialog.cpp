@@ -1,6 +1,7 @@
 #include "index_dialog.h"
 
 #include "dialog_statements.h"
+#include "edit_filters.h"
 #include "sql_text.h"
 
 #include <QCheckBox>
@@ -75,7 +76,7 @@ void TfSQL3index::buildPage()
     m_unique->setObjectName(QStringLiteral("CheckBox1"));
     for (QWidget *control : {static_cast<QWidget *>(m_index), static_cast<QWidget *>(m_fields),
                              static_cast<QWidget *>(m_unique)})
-        moveOnEnter(control);
+        InstallMoveOnEnter(control);
 
     auto *tableLabel = new QLabel(QStringLiteral("On table:"), page);
     tableLabel->setBuddy(tables());

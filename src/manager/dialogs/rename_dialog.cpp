@@ -1,6 +1,7 @@
 #include "rename_dialog.h"
 
 #include "dialog_statements.h"
+#include "edit_filters.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -52,7 +53,7 @@ void TfSQL3rename::buildPage()
     m_table = new QLineEdit(page);
     m_table->setObjectName(QStringLiteral("eTable"));
     m_table->setMaxLength(kNameLength);
-    moveOnEnter(m_table);
+    InstallMoveOnEnter(m_table);
 
     auto *tableLabel = new QLabel(QStringLiteral("Select existing table:"), page);
     tableLabel->setBuddy(tables());

@@ -3,6 +3,7 @@
 #include "icon_set.h"
 #include "manager_icons.h"
 #include "result_lexer.h"
+#include "edit_filters.h"
 #include "sql_panes.h"
 #include "sql_text.h"
 #include "sql_window_bridge.h"
@@ -58,7 +59,7 @@ SqlCommandDialog::SqlCommandDialog(QWidget *owner, SqliteConnection *conn, const
     m_tables = new QComboBox(m_firstPage);
     m_tables->setObjectName(QStringLiteral("eTables"));
     m_tables->setEditable(false);
-    moveOnEnter(m_tables);
+    InstallMoveOnEnter(m_tables);
     m_pages->addTab(m_firstPage, texts.firstPage);
     m_pages->addTab(buildSqlPage(texts.editorHeading), QStringLiteral("SQL command"));
     layout->addWidget(m_toolbar);
@@ -198,24 +199,6 @@ QStringList SqlCommandDialog::askOwner(int operation, const QString &name, const
     TTableParams params{name, list};
     SendSuiteMessage(m_owner, operation, reinterpret_cast<intptr_t>(&params));
     return params.list;
-}
-
-void SqlCommandDialog::moveOnEnter(QWidget *control)
-{
-    control->installEventFilter(this);
-}
-
-bool SqlCommandDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return SuiteWindow<QWidget>::eventFilter(watched, event);
 }
 
 bool SqlCommandDialog::sqlPageShown() const

@@ -61,8 +61,6 @@ protected:
     void prepare(Handle host, const QString &table);
     QWidget *firstPage() const { return m_firstPage; }
     QToolButton *buildButton(QWidget *parent) const;
-    // Enter in this control moves the focus to the next one.
-    void moveOnEnter(QWidget *control);
     void updateActions();
     void showSqlPage();
     // The manager window answers a name request (table names, a table's columns).
@@ -76,7 +74,6 @@ protected:
     Handle suiteOwner() const override { return m_owner; }
     intptr_t suiteMessage(int operation, intptr_t argument) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildActions(const Texts &texts);
