@@ -98,6 +98,14 @@ private:
     void onSelectTableInfo();
     void onSelectIndexInfo();
     void onDeleteRec();
+    // The record dialogs and the SQL builder (manager_window_records.cpp).
+    void onNewRec();
+    void onEditRec();
+    void onBlob();
+    void onSqlBuilder();
+    // Reloads the grid's dataset (RefreshTable mode) and shows that row.
+    void reloadGrid(int mode, int64_t rowid);
+    int gridField() const;
     void onEmptyTable();
     void onGetInsertSQL();
     void onExportData();

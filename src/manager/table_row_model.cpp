@@ -337,6 +337,14 @@ bool TableRowModel::showAt(int64_t rank, int rows)
     return true;
 }
 
+const SqlValue *TableRowModel::valueAt(int row, int column) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size() || column < 0)
+        return nullptr;
+    const SqliteRow &cells = m_rows[size_t(row)];
+    return size_t(column) < cells.values.size() ? &cells.values[size_t(column)] : nullptr;
+}
+
 int64_t TableRowModel::rowIdAt(int row) const
 {
     if (row < 0 || size_t(row) >= m_rows.size() || !m_pager || !m_pager->keyed())

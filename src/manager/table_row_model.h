@@ -47,6 +47,8 @@ public:
     int showAround(int64_t rowid);
     // The rowid of a window row, -1 when it has none (views, tables without rowid).
     int64_t rowIdAt(int row) const;
+    // The stored value of a window cell, nullptr outside the window.
+    const SqlValue *valueAt(int row, int column) const;
 
     // Reads on at the rank index until the deadline; true when it is done.
     // Once it is, the window knows its rank wherever it is.

@@ -68,6 +68,11 @@ public:
     // SQL execution.
     bool ExecSQL(SqliteConnection *conn, const QString &sql, bool quiet);
     bool ExecPair(SqliteConnection *conn, const QString &first, const QString &second);
+    // One statement with its values bound to ?1, ?2 ... in order. With
+    // mustChange a statement that changes no row is a failure, as is a closed
+    // connection; failures show the error dialog under instruction.
+    bool ExecBound(SqliteConnection *conn, const QString &sql, const std::vector<SqlValue> &values, bool mustChange,
+                   const QString &instruction = QStringLiteral("SQL command error:"));
     // *errorAt (when given) receives the character index in sql where a
     // failed run went wrong, -1 when it did not fail there.
     bool RunScript(intptr_t owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords,

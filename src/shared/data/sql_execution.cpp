@@ -71,6 +71,27 @@ bool TdmCore::ExecSQL(SqliteConnection *conn, const QString &sql, bool quiet)
     }
 }
 
+bool TdmCore::ExecBound(SqliteConnection *conn, const QString &sql, const std::vector<SqlValue> &values,
+                        bool mustChange, const QString &instruction)
+{
+    m_errorPosition = -1;
+    try {
+        if (!conn || !conn->connected())
+            throw SqliteError(QStringLiteral("The database is not open."));
+        SqliteStatement statement = conn->prepare(sql);
+        for (size_t i = 0; i < values.size(); ++i)
+            statement.bindValue(int(i) + 1, values[i]);
+        while (statement.step()) {
+        }
+        if (mustChange && conn->changes() == 0)
+            throw SqliteError(QStringLiteral("No row was changed: the record is no longer in the table."));
+        return true;
+    } catch (const SqliteError &error) {
+        fail(conn, instruction, error.message());
+        return false;
+    }
+}
+
 bool TdmCore::ExecPair(SqliteConnection *conn, const QString &first, const QString &second)
 {
     if (!ExecSQL(conn, first, false))

@@ -17,7 +17,8 @@ namespace tessaly {
     X(sqlite3_bind_zeroblob) X(sqlite3_bind_parameter_count) X(sqlite3_column_count) X(sqlite3_column_name) \
     X(sqlite3_column_decltype) X(sqlite3_column_type) X(sqlite3_column_int64) X(sqlite3_column_double)     \
     X(sqlite3_column_text) X(sqlite3_column_blob) X(sqlite3_column_bytes) X(sqlite3_stmt_readonly)         \
-    X(sqlite3_errstr) X(sqlite3_progress_handler)
+    X(sqlite3_errstr) X(sqlite3_progress_handler) X(sqlite3_blob_open) X(sqlite3_blob_bytes)               \
+    X(sqlite3_blob_read) X(sqlite3_blob_close)
 
 // A SQLite library loaded by path. Engines are shared: every connection on the
 // same library file holds the same one, and the library stays loaded while any
