@@ -1,0 +1,84 @@
+#pragma once
+
+#include "builder_layout.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QToolButton>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace tessaly {
+
+class TTablePanel;
+
+// A join between two table panels, shown as its ".." button half-way
+// between them. owner is the panel whose join list holds it (the one the
+// column was dragged from, or the left panel when loaded).
+class TJoinItem final : public QToolButton {
+    Q_OBJECT
+
+public:
+    static constexpr int kSide = 16;
+
+    TJoinItem(QWidget *area, int type, TTablePanel *owner, TTablePanel *left, const QString &leftColumn,
+              TTablePanel *joined, const QString &joinedColumn);
+
+    int type() const { return m_type; }
+    void setType(int type) { m_type = type; }
+    TTablePanel *owner() const { return m_owner; }
+    TTablePanel *left() const { return m_left; }
+    TTablePanel *joined() const { return m_joined; }
+    QString leftColumn() const { return m_leftColumn; }
+    QString joinedColumn() const { return m_joinedColumn; }
+    bool touches(const TTablePanel *panel) const;
+    // Swaps the left and the joined side.
+    void exchange();
+    builder::Join join() const;
+    // Its line's colour: red for INNER JOIN, blue for LEFT JOIN, else black.
+    QColor colour() const;
+    // Centres the button between the panels' top-left corners, in its colour.
+    void placeBetweenPanels();
+
+private:
+    int m_type;
+    QPointer<TTablePanel> m_owner;
+    QPointer<TTablePanel> m_left;
+    QString m_leftColumn;
+    QPointer<TTablePanel> m_joined;
+    QString m_joinedColumn;
+};
+
+// The join editor: a panel on the drawing area that shows one join's
+// condition and type, and changes, exchanges or deletes it.
+class JoinEditor final : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit JoinEditor(QWidget *area);
+
+    // Shows the editor for item under its button, with label as the condition.
+    void open(TJoinItem *item, const QString &label);
+    void setLabel(const QString &label);
+    // The item being edited; nullptr when hidden or once the item is gone.
+    TJoinItem *item() const { return m_item; }
+    // Hides the editor and lets go of its item.
+    void dismiss();
+    // 1 for INNER JOIN, 2 for LEFT JOIN, else the type the item had.
+    int chosenType() const;
+
+Q_SIGNALS:
+    void accepted();
+    void deleteRequested();
+    void exchangeRequested();
+
+private:
+    QPointer<TJoinItem> m_item;
+    QLabel *m_label = nullptr;
+    QRadioButton *m_inner = nullptr;
+    QRadioButton *m_leftJoin = nullptr;
+};
+
+} // namespace tessaly

@@ -1,0 +1,189 @@
+// What the SQL builder's actions do: placing tables, the statements, running
+// them and the builder files.
+#include "sql_builder.h"
+
+#include "builder_area.h"
+#include "data_module.h"
+#include "join_editor.h"
+#include "platform/prompt_service.h"
+#include "result_lexer.h"
+#include "sql_panes.h"
+#include "sql_text.h"
+#include "sql_window_bridge.h"
+#include "table_chooser.h"
+#include "window_utils.h"
+
+#include "qsci.h"
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+namespace tessaly {
+namespace {
+
+const QString kBuilderFilter = QStringLiteral("SQL builder files (*.BLD)|*.bld|All files (*.*)|*.*");
+const QString kBuilderExtension = QStringLiteral("bld");
+constexpr int kChooserMargin = 8;
+
+// The name as the manager lists it, matched without regard to case.
+QString Listed(const QStringList &names, const QString &table)
+{
+    if (names.contains(table))
+        return table;
+    for (const QString &name : names) {
+        if (name.compare(table, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+void TfSQLbuilder::onInsertTable()
+{
+    QStringList names = askOwner(suite::manager::kTableNames, QString());
+    for (const TTablePanel *panel : m_area->panels())
+        names.removeIf([panel](const QString &name) { return name.compare(panel->table(), Qt::CaseInsensitive) == 0; });
+    // In the visible part of the drawing area, clear of where new panels go.
+    TableChooser *chooser = m_area->chooser();
+    const QPoint seen(m_scroller->horizontalScrollBar()->value(), m_scroller->verticalScrollBar()->value());
+    const int right = seen.x() + m_scroller->viewport()->width() - chooser->width() - kChooserMargin;
+    chooser->move(std::max(seen.x() + kChooserMargin, right), seen.y() + kChooserMargin);
+    m_pages->setCurrentIndex(0);
+    chooser->offer(names);
+}
+
+TTablePanel *TfSQLbuilder::placeTable(const QString &table)
+{
+    return m_area->addPanel(table, askOwner(suite::manager::kTableColumns, table));
+}
+
+void TfSQLbuilder::setStatement(const QStringList &lines)
+{
+    m_editor->setText(lines.join(QLatin1Char('\n')));
+    sqlpane::SetResultText(m_result, QString());
+    showSqlPage();
+}
+
+void TfSQLbuilder::onCreateSQL()
+{
+    setStatement(builder::BuildSelect(m_area->snapshot()));
+}
+
+void TfSQLbuilder::onCreateView()
+{
+    QString name = m_viewName->text().trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("NEW_VIEW");
+    m_viewName->setText(name);
+    setStatement(builder::BuildCreateView(name, m_area->snapshot()));
+}
+
+void TfSQLbuilder::onRunSQL()
+{
+    if (!m_actRunSQL->isEnabled())
+        return;
+    if (m_conn && !sqlpane::RefuseOtherDatabase(m_conn, m_database, m_result)) {
+        QStringList lines;
+        QStringList keywords = m_resultLexer->keywordList();
+        int errorAt = -1;
+        const bool ok = sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(),
+                                        m_viewName->text().trimmed(), &errorAt);
+        m_resultLexer->setKeywords(keywords);
+        sqlpane::SetResultText(m_result, lines.join(QLatin1Char('\n')));
+        if (!ok && errorAt >= 0)
+            sqlpane::PlaceCaret(m_editor, errorAt);
+    }
+    raise();
+    activateWindow();
+}
+
+void TfSQLbuilder::onSaveb()
+{
+    Tdm *dm = DataModule();
+    if (dm && dm->SaveFileDialog(kBuilderExtension, kBuilderFilter))
+        saveFile(dm->saveFileName());
+}
+
+bool TfSQLbuilder::saveFile(const QString &path)
+{
+    const QStringList lines = builder::BuilderFileLines(QRect(pos(), size()), m_area->snapshot());
+    QString error;
+    if (!lines.isEmpty() && builder::WriteBuilderFile(path, lines, &error))
+        return true;
+    Prompts().error(QStringLiteral("Save SQL builder file error:"), error, QStringLiteral("Error"));
+    return false;
+}
+
+void TfSQLbuilder::onLoadb()
+{
+    m_area->chooser()->hide();
+    m_area->joinEditor()->dismiss();
+    Tdm *dm = DataModule();
+    if (dm && dm->OpenFileDialog(kBuilderExtension, kBuilderFilter, windowTitle()) &&
+        QFileInfo::exists(dm->openFileName()))
+        loadFile(dm->openFileName());
+}
+
+// A file that cannot be read at all leaves the layout as it is.
+void TfSQLbuilder::loadFile(const QString &path)
+{
+    QString error;
+    const std::optional<builder::BuilderFile> file = builder::ReadBuilderFile(path, &error);
+    if (!file) {
+        Prompts().error(QStringLiteral("Load SQL builder file error:"), error, QStringLiteral("Error"));
+        return;
+    }
+    applyFile(*file);
+}
+
+void TfSQLbuilder::placeWindow(const builder::BuilderFile &file)
+{
+    move(file.left.value_or(x()), file.top.value_or(y()));
+    const int width = file.width.value_or(this->width());
+    const int height = file.height.value_or(this->height());
+    if (width > 0 && height > 0)
+        resize(width, height);
+    KeepClearOfBar(this);
+}
+
+void TfSQLbuilder::applyFile(const builder::BuilderFile &file)
+{
+    m_area->closeAll();
+    m_area->joinEditor()->dismiss();
+    placeWindow(file);
+    const QStringList names = askOwner(suite::manager::kTableNames, QString());
+    QStringList missing;
+    for (const builder::BuilderFile::Block &block : file.blocks) {
+        const QString table = Listed(names, block.table);
+        if (table.isEmpty()) {
+            missing << block.table;
+            continue;
+        }
+        TTablePanel *panel = placeTable(table);
+        panel->setAllTicked(false);
+        m_area->assignId(panel, block.id);
+        panel->place(block.position);
+        for (const QString &column : block.ticked)
+            panel->tick(column);
+    }
+    for (const builder::BuilderFile::JoinRecord &record : file.joins) {
+        TTablePanel *left = m_area->panel(record.leftId);
+        TTablePanel *joined = m_area->panel(record.joinedId);
+        if (left && joined && left != joined)
+            m_area->makeJoin(record.type, left, record.leftColumn, joined, record.joinedColumn);
+    }
+    m_area->redrawJoins();
+    QStringList problems = file.problems;
+    if (!missing.isEmpty())
+        problems << QStringLiteral("These tables are not in the database and were left out: ") +
+                        missing.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!problems.isEmpty())
+        Prompts().warning(QStringLiteral("Load SQL builder file:"), problems.join(QLatin1Char('\n')),
+                          QStringLiteral("Warning"));
+}
+
+} // namespace tessaly
