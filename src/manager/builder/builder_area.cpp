@@ -229,7 +229,6 @@ void BuilderArea::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     for (const TJoinItem *item : m_joins) {
         if (!item->left() || !item->joined())
             continue;
