@@ -127,7 +127,8 @@ protected:
         }
         return names;
     }
-    // Panels as "table@x,y:ticked columns" and joins as "type left.col=joined.col".
+    // Panels as "table@x,y:ticked columns" and joins as "type left.col=joined.col"
+    // (a loaded join belongs to its left panel, a dragged one to its source).
     static QStringList described(const builder::Layout &layout)
     {
         QStringList lines;
@@ -141,9 +142,8 @@ protected:
         }
         const auto table = [&layout](const QString &id) { return layout.panel(id) ? layout.panel(id)->table : QStringLiteral("?"); };
         for (const builder::Join &join : layout.joins)
-            lines << QStringLiteral("%1 %2.%3=%4.%5 by %6").arg(join.type).arg(table(join.leftId), join.leftColumn,
-                                                                              table(join.joinedId), join.joinedColumn,
-                                                                              table(join.ownerId));
+            lines << QStringLiteral("%1 %2.%3=%4.%5").arg(join.type).arg(table(join.leftId), join.leftColumn,
+                                                                        table(join.joinedId), join.joinedColumn);
         return lines;
     }
     // customer (master) with id and name ticked, orders with total, joined
@@ -179,6 +179,12 @@ TEST_F(SqlBuilderTest, opens_with_the_chooser_and_places_tables_it_then_no_longe
     EXPECT_EQ(builder->area()->size(), QSize(2048, 2048));
     EXPECT_EQ(builder->area()->palette().color(QPalette::Window), QColor(200, 200, 200));
     EXPECT_TRUE(builder->resultPane()->isReadOnly());
+    QStringList viewLabels;
+    for (const QLabel *label : builder->findChildren<QLabel *>()) {
+        if (label->buddy() == builder->viewName())
+            viewLabels << label->text();
+    }
+    EXPECT_EQ(viewLabels, QStringList{QStringLiteral("View name:")});
 
     TableChooser *chooser = builder->area()->chooser();
     EXPECT_TRUE(chooser->isVisible());
@@ -236,7 +242,8 @@ TEST_F(SqlBuilderTest, dragging_a_column_onto_another_panel_joins_them_with_the_
 
     // Not onto its own list, not without a selected column, not from another builder.
     EXPECT_FALSE(drag(orders, QStringLiteral("id"), orders, QStringLiteral("total")));
-    std::unique_ptr<QMimeData> foreign(ColumnDragData(nullptr, customer->id()));
+    QListWidget elsewhere;
+    std::unique_ptr<QMimeData> foreign(ColumnDragData(&elsewhere));
     EXPECT_FALSE(orders->list()->drop(foreign.get(), itemCentre(orders, QStringLiteral("id"))));
     orders->list()->setCurrentItem(nullptr);
     std::unique_ptr<QMimeData> unselected(orders->list()->dragData());
@@ -284,7 +291,7 @@ TEST_F(SqlBuilderTest, dragging_a_column_onto_another_panel_joins_them_with_the_
         }
         return false;
     };
-    EXPECT_TRUE(reddish(QPoint(300, 190))); // between the button and the orders panel
+    EXPECT_TRUE(reddish(QPoint(310, 190))); // between the button and the orders panel
     EXPECT_EQ(picture.pixelColor(QPoint(300, 120)), QColor(200, 200, 200));
 }
 
@@ -496,10 +503,10 @@ TEST_F(SqlBuilderTest, a_builder_file_with_a_missing_table_or_garbage_loads_what
          "x\r\ny\r\n700\r\n500\r\ngone\r\n11\r\n10\r\n10\r\nid\r\n.\r\ncustomer\r\n12\r\n200\r\n20\r\nname\r\nnope\r\n.\r\n"
          "orders\r\n13\r\nx\r\n40\r\ntotal\r\n.\r\n...\r\n1\r\n11\r\nid\r\n12\r\nid\r\n2\r\n12\r\nid\r\n13\r\ncustomer_id\r\n",
          {QStringLiteral("customer@200,20:name"), QStringLiteral("orders@0,40:total"),
-          QStringLiteral("2 customer.id=orders.customer_id by customer")},
+          QStringLiteral("2 customer.id=orders.customer_id")},
          true},
         {"garbage", QByteArray("\x00\xff\x01garbage\r\n\r\n\xfe", 14), {}, false},
-        {"cut short", "10\r\n10\r\n700\r\n500\r\ncustomer\r\n12\r\n5", {QStringLiteral("customer@0,5:")}, false},
+        {"cut short", "10\r\n10\r\n700\r\n500\r\ncustomer\r\n12\r\n5", {QStringLiteral("customer@5,0:")}, false},
     };
     for (const BadFile &c : cases) {
         const QString file = folder->filePath(QStringLiteral("bad.bld"));

@@ -4,14 +4,21 @@
 // like a user would: it fills the connect panel with the sample database and
 // connects, selects a table, runs a query in an SQL window, then opens the
 // connect panel again and creates a new empty database. It writes pictures of
-// the connect panel, the manager window, the SQL window, the launcher and the
-// panel set to create a database as PNG files into the folder named by
+// the connect panel, the manager window, the SQL window, the SQL builder with
+// three joined tables, the launcher and the panel set to create a database as
+// PNG files into the folder named by
 // TESSALY_SCREENSHOTS. The suite itself knows nothing of it.
 
 #include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +104,8 @@ public:
             {"the table designer is pictured", [this] { return saveDesigner(); }},
             {"an SQL window ran a query", [this] { return runQuery(); }},
             {"the SQL window is pictured", [this] { return save(m_sqlWindow, "sql-window.png"); }},
+            {"the SQL builder joins three tables", [this] { return buildQuery(); }},
+            {"the SQL builder is pictured", [this] { return saveBuilder(); }},
             {"the launcher is pictured", [this] { return saveLauncher(); }},
             {"the connect panel is set to create a database", [this] { return fillCreatePanel(); }},
             {"the panel set to create is pictured", [this] { return saveConnectPanel("create.png"); }},
@@ -317,6 +326,104 @@ private:
         return settle();
     }
 
+    // The builder places artists, albums and tracks from its table chooser,
+    // moves them apart and joins albums to artists (INNER) and tracks to
+    // albums (LEFT) by dropping a column of one panel on the other's.
+    bool buildQuery()
+    {
+        if (!m_builder) {
+            if (QAction *open = Action(manager(), "actSQLbuider"); open && !m_askedBuilder) {
+                m_askedBuilder = true;
+                open->trigger();
+            }
+            m_builder = TopLevel("TfSQLbuilder");
+            if (m_builder)
+                m_builder->setGeometry(240, 130, 860, 560);
+            return false;
+        }
+        static const char *const tables[] = {"artists", "albums", "tracks"};
+        for (const char *table : tables) {
+            if (!tablePanel(table))
+                return insertTable(table) && false;
+        }
+        if (!m_joined) {
+            m_joined = true;
+            tablePanel("artists")->move(40, 40);
+            tablePanel("albums")->move(330, 110);
+            tablePanel("tracks")->move(150, 290);
+            tablePanel("albums")->resize(150, 200);
+            join("albums", "artist_id", "artists", "artist_id", false);
+            join("tracks", "album_id", "albums", "album_id", true);
+            if (auto *name = Child<QLineEdit>(m_builder, "eViewName"))
+                name->setText(QStringLiteral("ALBUM_TRACKS"));
+            return false;
+        }
+        return settle();
+    }
+
+    bool saveBuilder()
+    {
+        save(m_builder, "sql-builder.png");
+        m_builder->close();
+        return true;
+    }
+
+    QWidget *tablePanel(const char *table) const
+    {
+        for (QWidget *panel : m_builder->findChildren<QWidget *>(QStringLiteral("TTablePanel"))) {
+            auto *caption = panel->findChild<QLabel *>(QStringLiteral("caption"));
+            if (caption && caption->text().trimmed() == QLatin1String(table))
+                return panel;
+        }
+        return nullptr;
+    }
+
+    // Chooses the table in the chooser with Enter, opening it first.
+    bool insertTable(const char *table)
+    {
+        auto *list = Child<QListWidget>(m_builder, "TablesListBox");
+        if (!list)
+            return false;
+        if (!list->isVisible()) {
+            if (QAction *insert = Action(m_builder, "actInsertTable"))
+                insert->trigger();
+            return false;
+        }
+        const QList<QListWidgetItem *> items = list->findItems(QLatin1String(table), Qt::MatchExactly);
+        if (items.isEmpty())
+            return false;
+        list->setCurrentItem(items.first());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &enter);
+        return true;
+    }
+
+    // What the window system delivers for a drag of a column onto another
+    // panel's column: the drag names the list it comes from.
+    void join(const char *from, const char *fromColumn, const char *to, const char *toColumn, bool leftJoin)
+    {
+        auto *source = tablePanel(from)->findChild<QListWidget *>(QStringLiteral("columns"));
+        auto *target = tablePanel(to)->findChild<QListWidget *>(QStringLiteral("columns"));
+        source->setCurrentItem(source->findItems(QLatin1String(fromColumn), Qt::MatchExactly).value(0));
+        QMimeData data;
+        data.setData(QStringLiteral("application/x-tessaly-builder-column"),
+                     QByteArray::number(reinterpret_cast<quintptr>(source)));
+        const QPoint at =
+            target->visualItemRect(target->findItems(QLatin1String(toColumn), Qt::MatchExactly).value(0)).center();
+        QDragEnterEvent enter(at, Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target->viewport(), &move);
+        QDropEvent drop(at, Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target->viewport(), &drop);
+        if (leftJoin) {
+            if (auto *radio = Child<QRadioButton>(m_builder, "LeftRadio"))
+                radio->setChecked(true);
+        }
+        if (auto *ok = Child<QAbstractButton>(m_builder, "ok_join"))
+            ok->click();
+    }
+
     // Gives the windows a few ticks to lay out and paint.
     bool settle()
     {
@@ -374,6 +481,9 @@ private:
 
     QString m_folder;
     QPointer<QWidget> m_designer;
+    QPointer<QWidget> m_builder;
+    bool m_askedBuilder = false;
+    bool m_joined = false;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     int m_waited = 0;

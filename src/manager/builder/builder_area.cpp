@@ -203,8 +203,12 @@ builder::Layout BuilderArea::snapshot() const
 
 TTablePanel *BuilderArea::draggedPanel(const QMimeData *data) const
 {
-    const QString id = DraggedPanelId(data, static_cast<const ColumnDropHandler *>(this));
-    return id.isEmpty() ? nullptr : panel(id);
+    const quintptr list = DraggedList(data);
+    for (TTablePanel *panel : m_panels) {
+        if (list && reinterpret_cast<quintptr>(panel->list()) == list)
+            return panel;
+    }
+    return nullptr;
 }
 
 bool BuilderArea::canDropColumn(const QMimeData *data, const TTablePanel *target) const

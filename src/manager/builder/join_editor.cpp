@@ -67,8 +67,11 @@ void TJoinItem::placeBetweenPanels()
         return;
     const QPoint middle = (m_left->pos() + m_joined->pos()) / 2;
     move(middle - QPoint(kSide / 2, kSide / 2));
-    setStyleSheet(QStringLiteral("QToolButton { color: white; background: %1; border: 1px solid %1; padding: 0; }")
-                      .arg(colour().name()));
+    if (m_shownColour != colour()) {
+        m_shownColour = colour();
+        setStyleSheet(QStringLiteral("QToolButton { color: white; background: %1; border: 1px solid %1; padding: 0; }")
+                          .arg(m_shownColour.name()));
+    }
     raise();
 }
 

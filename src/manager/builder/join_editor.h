@@ -49,6 +49,7 @@ private:
     QString m_leftColumn;
     QPointer<TTablePanel> m_joined;
     QString m_joinedColumn;
+    QColor m_shownColour;
 };
 
 // The join editor: a panel on the drawing area that shows one join's

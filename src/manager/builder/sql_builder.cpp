@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kResultHeight = 96;
 const QColor kRunColour(0x27, 0xae, 0x60);
+const QColor kViewColour(0x29, 0x80, 0xb9);
 const QPoint kPopupOffset(16, 32);
 
 } // namespace
@@ -96,7 +97,7 @@ void TfSQLbuilder::buildActions()
     m_actCreateSQL->setIcon(ThemeIcon(QStringLiteral("format-text-code")));
     m_actCreateViewSQL = MakeAction(this, "actCreateViewSQL", QStringLiteral("Create View"),
                                     QStringLiteral("Create View SQL command."));
-    m_actCreateViewSQL->setIcon(ThemeIcon(QStringLiteral("view-list-details")));
+    m_actCreateViewSQL->setIcon(ThemeIcon({QStringLiteral("view-visible"), kViewColour, QStringLiteral("emblem-added")}));
     m_actRunSQL = MakeAction(this, "actRunSQL", QStringLiteral("Execute!"), QStringLiteral("Run SQL command."));
     m_actRunSQL->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     m_actRunSQL->setIcon(ThemeIcon({QStringLiteral("media-playback-start"), kRunColour}));
@@ -163,7 +164,8 @@ void TfSQLbuilder::buildToolbar()
     m_toolbar->addActions({m_actLoadb, m_actSaveb});
     m_toolbar->addSeparator();
 
-    auto *label = new QLabel(QStringLiteral(" View name: "), m_toolbar);
+    auto *label = new QLabel(QStringLiteral("View name:"), m_toolbar);
+    label->setContentsMargins(6, 0, 4, 0);
     m_viewName = new QLineEdit(m_toolbar);
     m_viewName->setObjectName(QStringLiteral("eViewName"));
     m_viewName->setMaximumWidth(200);

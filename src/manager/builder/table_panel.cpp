@@ -43,23 +43,20 @@ protected:
 
 } // namespace
 
-QMimeData *ColumnDragData(const void *area, const QString &panelId)
+QMimeData *ColumnDragData(const QWidget *list)
 {
     auto *data = new QMimeData;
-    const QString payload = QString::number(reinterpret_cast<quintptr>(area)) + QLatin1Char('\n') + panelId;
-    data->setData(kColumnMime, payload.toUtf8());
+    data->setData(kColumnMime, QByteArray::number(reinterpret_cast<quintptr>(list)));
     return data;
 }
 
-QString DraggedPanelId(const QMimeData *data, const void *area)
+quintptr DraggedList(const QMimeData *data)
 {
     if (!data || !data->hasFormat(kColumnMime))
-        return {};
-    const QString payload = QString::fromUtf8(data->data(kColumnMime));
-    const qsizetype split = payload.indexOf(QLatin1Char('\n'));
-    if (split < 0 || payload.left(split) != QString::number(reinterpret_cast<quintptr>(area)))
-        return {};
-    return payload.mid(split + 1);
+        return 0;
+    bool ok = false;
+    const quintptr address = data->data(kColumnMime).toULongLong(&ok);
+    return ok ? address : 0;
 }
 
 ColumnList::ColumnList(TTablePanel *panel, ColumnDropHandler *handler)
@@ -75,7 +72,7 @@ ColumnList::ColumnList(TTablePanel *panel, ColumnDropHandler *handler)
 
 QMimeData *ColumnList::dragData() const
 {
-    return ColumnDragData(m_handler, m_panel->id());
+    return ColumnDragData(this);
 }
 
 bool ColumnList::dragOver(const QMimeData *data, const QPoint &pos)

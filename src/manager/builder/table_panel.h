@@ -24,11 +24,12 @@ protected:
     ~ColumnDropHandler() = default;
 };
 
-// What a column dragged out of a panel carries: the drawing area it belongs
-// to (so another builder's panels ignore it) and the panel's id.
-QMimeData *ColumnDragData(const void *area, const QString &panelId);
-// The panel id a drag carries when it comes from this area; empty otherwise.
-QString DraggedPanelId(const QMimeData *data, const void *area);
+// What a column dragged out of a panel carries: the address of the list it
+// comes from, only ever compared with the lists a drawing area holds (a
+// drag from another builder or program names none of them).
+QMimeData *ColumnDragData(const QWidget *list);
+// The list address a drag carries; 0 when it carries none.
+quintptr DraggedList(const QMimeData *data);
 
 // A panel's column list: a tick box per column. Insert ticks and Delete
 // unticks every column; a column dragged onto another panel's list makes a join.
