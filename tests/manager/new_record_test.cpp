@@ -230,11 +230,11 @@ TEST_F(NewRecordTest, lays_out_one_named_control_per_field_below_each_other)
         struct Row {
             const char *field;
             const char *control; // "blob" for the label
-            int width;
+            int width; // 0: as wide as its text needs
         };
         const Row rows[] = {{"id", "QLineEdit", 108},  {"s", "QLineEdit", 200},       {"n", "QLineEdit", 108},
                             {"r", "QLineEdit", 108},   {"d", "QLineEdit", 256},       {"born", "QDateTimeEdit", 108},
-                            {"stamp", "QDateTimeEdit", 140}, {"odd \"name\" here", "QLineEdit", 32},
+                            {"stamp", "QDateTimeEdit", 0}, {"odd \"name\" here", "QLineEdit", 32},
                             {"pic", "blob", 0},        {"memo_text", "blob", 0},      {"longest", "QLineEdit", 256}};
         const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
         for (int i = 0; i < int(std::size(rows)); ++i) {
@@ -257,7 +257,8 @@ TEST_F(NewRecordTest, lays_out_one_named_control_per_field_below_each_other)
             }
             ASSERT_TRUE(control) << rows[i].field;
             EXPECT_STREQ(control->metaObject()->className(), rows[i].control) << rows[i].field;
-            EXPECT_EQ(control->geometry(), QRect(188, top, rows[i].width, 19)) << rows[i].field;
+            const int width = rows[i].width ? rows[i].width : std::max(108, control->sizeHint().width());
+            EXPECT_EQ(control->geometry(), QRect(188, top, width, 19)) << rows[i].field;
         }
         EXPECT_EQ(TextOf(dialog, QStringLiteral("born")), opened.date().toString(QStringLiteral("yyyy-MM-dd")));
         const QDateTime stamp = QDateTime::fromString(TextOf(dialog, QStringLiteral("stamp")),

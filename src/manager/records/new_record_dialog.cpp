@@ -30,7 +30,6 @@ constexpr int kRowStep = 20;
 constexpr int kRowNeed = 22;
 constexpr int kControlHeight = 19;
 constexpr int kNumberWidth = 108;
-constexpr int kDateTimeWidth = 140;
 constexpr int kMinTextWidth = 32;
 constexpr int kMaxTextWidth = 256;
 constexpr int kPixelsPerCharacter = 5;
@@ -159,6 +158,7 @@ void TfSQL3editrec::buildRows(QWidget *area)
         const int top = kFirstRowTop + kRowStep * i;
         auto *name = new QLabel(fields[size_t(i)].name, area);
         name->setTextFormat(Qt::PlainText);
+        name->setToolTip(fields[size_t(i)].name); // a long name does not fit the label
         name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         name->setGeometry(kLabelLeft, top, kLabelWidth, kControlHeight);
         QWidget *control = makeControl(fields[size_t(i)], area);
@@ -188,7 +188,9 @@ QWidget *TfSQL3editrec::makeControl(const SqliteField &field, QWidget *area)
         return nullptr;
     if (field.kind == FieldKind::Date || IsDateTimeKind(field.kind)) {
         QWidget *box = MakeDateBox(field.kind == FieldKind::Date ? kDateFormat : kDateTimeFormat, area);
-        box->resize(field.kind == FieldKind::Date ? kNumberWidth : kDateTimeWidth, kControlHeight);
+        // The time does not fit into the date's width.
+        const int width = field.kind == FieldKind::Date ? kNumberWidth : std::max(kNumberWidth, box->sizeHint().width());
+        box->resize(width, kControlHeight);
         return box;
     }
     if (field.kind == FieldKind::String)
