@@ -63,6 +63,18 @@ TEST(BuilderStatement, empty_layouts_and_unticked_tables)
     EXPECT_EQ(BuildSelect(loose), (QStringList{S("SELECT "), S("  ORDERS.TOTAL ORDERS_TOTAL"), S("FROM CUSTOMER")}));
 }
 
+// A name with blanks at its ends names another table than the trimmed one.
+TEST(BuilderStatement, table_names_are_taken_whole)
+{
+    Layout layout;
+    layout.panels.push_back(MakePanel(" spaced ", "1", {S("a")}, {S("a")}));
+    layout.panels.push_back(MakePanel("next", "2", {S("b")}, {S("b")}));
+    layout.joins.push_back(OrientJoin(layout, kInnerJoin, S("2"), S("b"), S("1"), S("a")));
+    EXPECT_EQ(BuildSelect(layout), (QStringList{S("SELECT "), S("  \" spaced \".a a,"), S("  next.b next_b"),
+                                                S("FROM \" spaced \""),
+                                                S("INNER JOIN next ON (next.b = \" spaced \".a)")}));
+}
+
 // Panels A (master), B, C, D; B is already joined to A.
 TEST(BuilderJoin, orientation_follows_master_and_joined_panels)
 {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <utility>
 
 namespace tessaly::builder {
 namespace {
