@@ -485,11 +485,33 @@ TEST_F(SqlBuilderTest, a_saved_layout_loads_back_with_its_panels_ticks_and_joins
     EXPECT_TRUE(area->panels().front()->isMaster());
 }
 
+TEST_F(SqlBuilderTest, names_with_spaces_quotes_and_keywords_run_as_a_view)
+{
+    makeDatabase(QStringLiteral("builder.db3"),
+                 QStringLiteral("CREATE TABLE \"order items\" (\"first name\" TEXT, \"select\" INTEGER);"
+                                "INSERT INTO \"order items\" VALUES ('Ann', 1);"));
+    run("actRefresh");
+    TfSQLbuilder *builder = openBuilder();
+    ASSERT_TRUE(builder);
+    TTablePanel *items = insert(builder, QStringLiteral("order items"));
+    TTablePanel *customer = insert(builder, QStringLiteral("customer"));
+    tickOnly(customer, {QStringLiteral("city")});
+    ASSERT_TRUE(drag(customer, QStringLiteral("name"), items, QStringLiteral("first name")));
+    click(builder->area()->joinEditor(), "ok_join");
+    EXPECT_EQ(builder->area()->joins().front()->left(), items);
+    builder->viewName()->setText(QStringLiteral("WHO"));
+    trigger(builder, "actCreateViewSQL");
+    trigger(builder, "actRunSQL");
+    EXPECT_EQ(sqlpane::ResultText(builder->resultPane()), QStringLiteral("OK")) << builder->editor()->text().toStdString();
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT * FROM WHO")),
+              QStringList{QStringLiteral("Ann|1|Oslo")});
+}
+
 struct BadFile {
     const char *what;
     QByteArray bytes;
     QStringList panels; // as described()
-    bool warned;
+    const char *warning; // part of the one warning that says what was left out
 };
 
 TEST_F(SqlBuilderTest, a_builder_file_with_a_missing_table_or_garbage_loads_what_it_can_and_says_why)
@@ -504,9 +526,10 @@ TEST_F(SqlBuilderTest, a_builder_file_with_a_missing_table_or_garbage_loads_what
          "orders\r\n13\r\nx\r\n40\r\ntotal\r\n.\r\n...\r\n1\r\n11\r\nid\r\n12\r\nid\r\n2\r\n12\r\nid\r\n13\r\ncustomer_id\r\n",
          {QStringLiteral("customer@200,20:name"), QStringLiteral("orders@0,40:total"),
           QStringLiteral("2 customer.id=orders.customer_id")},
-         true},
-        {"garbage", QByteArray("\x00\xff\x01garbage\r\n\r\n\xfe", 14), {}, false},
-        {"cut short", "10\r\n10\r\n700\r\n500\r\ncustomer\r\n12\r\n5", {QStringLiteral("customer@5,0:")}, false},
+         "gone"},
+        {"garbage", QByteArray("\x00\xff\x01garbage\r\n\r\n\xfe", 14), {}, "binary data"},
+        {"cut short", "10\r\n10\r\n700\r\n500\r\ncustomer\r\n12\r\n5", {QStringLiteral("customer@5,0:")},
+         "ends inside"},
     };
     for (const BadFile &c : cases) {
         const QString file = folder->filePath(QStringLiteral("bad.bld"));
@@ -524,10 +547,8 @@ TEST_F(SqlBuilderTest, a_builder_file_with_a_missing_table_or_garbage_loads_what
             if (record.kind == QStringLiteral("warning"))
                 warnings.push_back(record);
         }
-        if (c.warned) {
-            ASSERT_EQ(warnings.size(), 1u) << c.what;
-            EXPECT_TRUE(warnings.front().content.contains(QStringLiteral("gone"))) << c.what;
-        }
+        ASSERT_EQ(warnings.size(), 1u) << c.what;
+        EXPECT_TRUE(warnings.front().content.contains(QLatin1String(c.warning))) << warnings.front().content.toStdString();
         EXPECT_EQ(builder->area()->panels().empty(), c.panels.isEmpty()) << c.what;
     }
 
