@@ -9,6 +9,7 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -367,6 +368,44 @@ TEST_F(FieldEditorTest, ok_on_an_untouched_value_keeps_it_exactly_as_stored)
             PressOk(e);
         }));
         EXPECT_EQ(Snapshot(path), before);
+    }
+}
+
+TEST_F(FieldEditorTest, typing_in_the_memo_stops_at_the_field_size_but_loaded_text_stays_whole)
+{
+    // m is TEXT: strings of 4096 characters.
+    const QString smile = QStringLiteral("\U0001F600");
+    const struct {
+        int stored;
+        QString typed;
+        QString kept; // what is added at the end
+        bool pasted;  // else typed key by key
+    } cases[] = {
+        {4090, QStringLiteral("bcdefghijk"), QStringLiteral("bcdefg"), true},
+        {4090, QStringLiteral("bcdefghijk"), QStringLiteral("bcdefg"), false},
+        {4095, QStringLiteral("\n\n"), QStringLiteral("\n"), true},
+        {4095, smile, QString(), true}, // half a character is not kept
+        {5000, QStringLiteral("x"), QString(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        store(1, M, QStringLiteral("printf('%.*c', %1, 'a')").arg(c.stored));
+        QString shown;
+        EXPECT_FALSE(editCell(1, M, [&](TfEditField &e) {
+            auto *memo = qobject_cast<QsciScintilla *>(ValueControl(e));
+            ASSERT_TRUE(memo);
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+            if (c.pasted) {
+                QApplication::clipboard()->setText(c.typed);
+                memo->paste();
+            } else {
+                QTest::keyClicks(memo, c.typed);
+            }
+            shown = e.valueText();
+        }));
+        EXPECT_EQ(shown.size(), c.stored + c.kept.size());
+        EXPECT_EQ(shown, QString(c.stored, u'a') + c.kept) << shown.right(12).toStdString();
     }
 }
 

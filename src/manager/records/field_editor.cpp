@@ -11,6 +11,8 @@
 
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,28 +110,73 @@ QValidator *RealNumberValidator(QObject *parent)
     return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
 }
 
-// Keeps what is typed or pasted into memo within limit UTF-16 units, cutting
-// only at whole characters; the text already there is never touched.
-void LimitMemo(QsciScintilla *memo, int limit)
+// text cut to at most room UTF-16 units, never in the middle of a character.
+QString Fit(const QString &text, qsizetype room)
 {
-    QObject::connect(memo, &QsciScintillaBase::SCN_MODIFIED, memo,
-                     [memo, limit](int, int type, const char *text, int length, int, int, int, int, int, int) {
-                         if (!(type & QsciScintillaBase::SC_MOD_INSERTCHECK) || !text)
-                             return;
-                         const long end = memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-                         const long used = memo->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, 0UL, end);
-                         const QString inserted = QString::fromUtf8(text, length);
-                         const qsizetype room = std::max<long>(0, limit - used);
-                         if (inserted.size() <= room)
-                             return;
-                         QString kept = inserted.left(room);
-                         if (!kept.isEmpty() && kept.back().isHighSurrogate())
-                             kept.chop(1);
-                         const QByteArray bytes = kept.toUtf8();
-                         memo->SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION,
-                                             static_cast<unsigned long>(bytes.size()), bytes.constData());
-                     });
+    if (text.size() <= room)
+        return text;
+    QString kept = text.left(std::max<qsizetype>(room, 0));
+    if (!kept.isEmpty() && kept.back().isHighSurrogate())
+        kept.chop(1);
+    return kept;
 }
+
+// The multi-line box: takes at most limit UTF-16 units from the keyboard,
+// input methods, pasting and dropping; the text it is loaded with is never cut.
+class MemoBox final : public QsciScintilla {
+public:
+    MemoBox(QWidget *parent, int limit) : QsciScintilla(parent), m_limit(limit) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (adding(event) > room()) {
+            event->accept();
+            return;
+        }
+        QsciScintilla::keyPressEvent(event);
+    }
+
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        const QString commit = event->commitString();
+        const QString fitted = Fit(commit, room());
+        if (fitted.size() != commit.size())
+            event->setCommitString(fitted, event->replacementStart(), event->replacementLength());
+        QsciScintilla::inputMethodEvent(event);
+    }
+
+    QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override
+    {
+        const QByteArray text = QsciScintilla::fromMimeData(source, rectangular);
+        return Fit(QString::fromUtf8(text), room()).toUtf8();
+    }
+
+private:
+    // The units a key would add: a line break, or the text it types.
+    qsizetype adding(const QKeyEvent *event) const
+    {
+        if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+            return 0;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            return eolMode() == EolWindows ? 2 : 1;
+        const QString text = event->text();
+        const bool typed = !text.isEmpty() && (text.front() >= u' ' || text.front() == u'\t') && text.front() != u'\x7f';
+        return typed ? text.size() : 0;
+    }
+
+    // What may still be added, counting the selection that the addition replaces.
+    qsizetype room() const
+    {
+        const auto units = [this](long from, long to) {
+            return SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(from), to);
+        };
+        const long selected = units(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND));
+        return m_limit - (units(0, SendScintilla(SCI_GETLENGTH)) - selected);
+    }
+
+    int m_limit;
+};
 
 // The stored value as its box shows it: numbers in full in the number boxes,
 // SQLite's own text elsewhere; NULL as an empty box.
@@ -227,7 +274,7 @@ QWidget *TfEditField::makeLineBox()
 
 QWidget *TfEditField::makeMemo()
 {
-    auto *memo = new QsciScintilla(this);
+    auto *memo = new MemoBox(this, lengthLimit());
     memo->setUtf8(true);
     memo->setMarginWidth(0, 0);
     memo->setMarginWidth(1, 0);
@@ -236,7 +283,6 @@ QWidget *TfEditField::makeMemo()
     if (m_storedText.contains(QLatin1String("\r\n")))
         memo->setEolMode(QsciScintilla::EolWindows);
     sqlpane::SetResultText(memo, m_storedText);
-    LimitMemo(memo, lengthLimit());
     return memo;
 }
 
