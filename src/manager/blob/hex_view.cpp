@@ -188,8 +188,10 @@ void HexView::resizeEvent(QResizeEvent *event)
 void HexView::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_glyphs.reset();
         updateScrollBars();
+    }
 }
 
 void HexView::keyPressEvent(QKeyEvent *event)

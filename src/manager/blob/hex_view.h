@@ -2,6 +2,11 @@
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
+#include <array>
+#include <optional>
 
 class QAction;
 
@@ -66,6 +71,16 @@ private:
     Spot spotAt(const QPoint &point, bool wholeLine) const;
     void extendSelectionTo(const QPoint &point);
     QString selectedText() const;
+    // The font's glyph for each character a line can hold (Latin-1) and the
+    // pen position of each column: painting skips text shaping.
+    struct Glyphs {
+        QRawFont font;
+        std::array<quint32, 256> index{};
+        QList<QPointF> columns;
+        bool complete = false;
+    };
+    const Glyphs &glyphs() const;
+    void drawColumns(QPainter &painter, QPoint origin, const QString &text, int from, int to) const;
     void paintLine(QPainter &painter, qsizetype line, int y) const;
     void paintGutter(QPainter &painter, qsizetype first, int rows) const;
 
@@ -74,6 +89,8 @@ private:
     Spot m_cursor;
     // The line a drag in the line numbers started on, or -1.
     qsizetype m_gutterLine = -1;
+    // The font's glyphs for the characters lines hold; made on first paint.
+    mutable std::optional<Glyphs> m_glyphs;
     QAction *m_copy = nullptr;
     QAction *m_selectAll = nullptr;
 };

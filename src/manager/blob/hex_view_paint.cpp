@@ -4,6 +4,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QGlyphRun>
 #include <QScrollBar>
 
 namespace tessaly {
@@ -27,33 +28,71 @@ void HexView::paintEvent(QPaintEvent *event)
     paintGutter(painter, first, rows);
 }
 
+const HexView::Glyphs &HexView::glyphs() const
+{
+    if (m_glyphs)
+        return *m_glyphs;
+    Glyphs &made = m_glyphs.emplace();
+    made.font = QRawFont::fromFont(font());
+    QString latin1(256, QChar());
+    for (int value = 0; value < 256; ++value)
+        latin1[value] = QChar(char16_t(value));
+    const QList<quint32> indexes = made.font.glyphIndexesForString(latin1);
+    made.complete = made.font.isValid() && indexes.size() == 256;
+    for (int value = 32; made.complete && value < 256; ++value) {
+        made.index[size_t(value)] = indexes[value];
+        // Characters the font lacks come from a fallback font: shape those.
+        made.complete = indexes[value] != 0 || !FormatLine(QByteArray(1, char(value)), 0).endsWith(QChar(value));
+    }
+    for (int column = 0; column <= kHexColumns + 9; ++column)
+        made.columns.append(QPointF(column * charWidth(), 0));
+    return made;
+}
+
+// Columns [from, to) of a line's text with the pen's colour, each character
+// in its cell.
+void HexView::drawColumns(QPainter &painter, QPoint origin, const QString &text, int from, int to) const
+{
+    if (from >= to)
+        return;
+    const Glyphs &table = glyphs();
+    if (!table.complete) {
+        painter.drawText(origin + QPoint(from * charWidth(), 0), text.mid(from, to - from));
+        return;
+    }
+    QList<quint32> indexes(to - from);
+    for (int column = from; column < to; ++column)
+        indexes[column - from] = table.index[text[column].unicode() & 0xff];
+    QGlyphRun run;
+    run.setRawFont(table.font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(table.columns.mid(from, to - from));
+    painter.drawGlyphRun(origin, run);
+}
+
 // A line's text, its selected part drawn in the highlight colours.
 void HexView::paintLine(QPainter &painter, qsizetype line, int y) const
 {
     const QString text = FormatLine(m_bytes, line);
-    const int left = textLeft() - horizontalScrollBar()->value();
-    const int baseline = y + fontMetrics().ascent();
+    const QPoint origin(textLeft() - horizontalScrollBar()->value(), y + fontMetrics().ascent());
     const Spot from = qMin(m_anchor, m_cursor);
     const Spot to = qMax(m_anchor, m_cursor);
     const QPalette &colors = palette();
-    if (from == to || line < from.line || line > to.line) {
-        painter.setPen(colors.color(QPalette::Text));
-        painter.drawText(left, baseline, text);
-        return;
-    }
+    const int length = int(text.size());
+    painter.setPen(colors.color(QPalette::Text));
+    if (from == to || line < from.line || line > to.line)
+        return drawColumns(painter, origin, text, 0, length);
     const int begin = line == from.line ? from.column : 0;
-    const int end = line == to.line ? to.column : int(text.size());
+    const int end = line == to.line ? to.column : length;
     // A selected line end shows as one highlighted blank.
     const int shownEnd = line < to.line ? end + 1 : end;
     const int width = charWidth();
-    painter.fillRect(left + begin * width, y, (shownEnd - begin) * width, lineHeight(),
+    painter.fillRect(origin.x() + begin * width, y, (shownEnd - begin) * width, lineHeight(),
                      colors.color(QPalette::Highlight));
-    const QStringView view(text);
-    painter.setPen(colors.color(QPalette::Text));
-    painter.drawText(left, baseline, view.left(begin).toString());
-    painter.drawText(left + end * width, baseline, view.mid(end).toString());
+    drawColumns(painter, origin, text, 0, begin);
+    drawColumns(painter, origin, text, end, length);
     painter.setPen(colors.color(QPalette::HighlightedText));
-    painter.drawText(left + begin * width, baseline, view.mid(begin, end - begin).toString());
+    drawColumns(painter, origin, text, begin, end);
 }
 
 // Line numbers from 1, right-aligned, on the window colour with a rule.
@@ -67,9 +106,11 @@ void HexView::paintGutter(QPainter &painter, qsizetype first, int rows) const
     painter.drawLine(width - 1, 0, width - 1, height);
     painter.setPen(colors.color(QPalette::PlaceholderText));
     const int right = width - charWidth();
+    const int ascent = fontMetrics().ascent();
     for (int row = 0; row < rows; ++row) {
-        const QRect cell(0, row * lineHeight(), right, lineHeight());
-        painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QString::number(first + row + 1));
+        const QString number = QString::number(first + row + 1);
+        const int digits = int(number.size());
+        drawColumns(painter, QPoint(right - digits * charWidth(), row * lineHeight() + ascent), number, 0, digits);
     }
 }
 
