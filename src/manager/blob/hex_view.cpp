@@ -227,7 +227,7 @@ HexView::Spot HexView::spotAt(const QPoint &point, bool wholeLine) const
     if (wholeLine)
         return {line, 0};
     const int length = int(FormatLine(m_bytes, line).size());
-    const int x = point.x() - textLeft() + horizontalScrollBar()->value();
+    const int x = point.x() - cellPosition(line, 0).x();
     const int column = int(qRound(double(x) / charWidth()));
     return {line, qBound(0, column, length)};
 }

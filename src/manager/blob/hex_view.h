@@ -81,7 +81,7 @@ private:
     };
     const Glyphs &glyphs() const;
     void drawColumns(QPainter &painter, QPoint origin, const QString &text, int from, int to) const;
-    void paintLine(QPainter &painter, qsizetype line, int y) const;
+    void paintLine(QPainter &painter, qsizetype line) const;
     void paintGutter(QPainter &painter, qsizetype first, int rows) const;
 
     QByteArray m_bytes;

@@ -19,11 +19,11 @@ void HexView::paintEvent(QPaintEvent *event)
     const int rows = int(qMin<qsizetype>(viewport()->height() / lineHeight() + 1, lineCount() - first));
     painter.save();
     painter.setClipRect(QRect(gutterWidth(), 0, viewport()->width() - gutterWidth(), viewport()->height()));
-    const int margin = textLeft() - horizontalScrollBar()->value() + kHexColumns * charWidth();
+    const int margin = cellPosition(first, kHexColumns).x();
     painter.setPen(colors.color(QPalette::Mid));
     painter.drawLine(margin, 0, margin, viewport()->height());
     for (int row = 0; row < rows; ++row)
-        paintLine(painter, first + row, row * lineHeight());
+        paintLine(painter, first + row);
     painter.restore();
     paintGutter(painter, first, rows);
 }
@@ -71,10 +71,11 @@ void HexView::drawColumns(QPainter &painter, QPoint origin, const QString &text,
 }
 
 // A line's text, its selected part drawn in the highlight colours.
-void HexView::paintLine(QPainter &painter, qsizetype line, int y) const
+void HexView::paintLine(QPainter &painter, qsizetype line) const
 {
     const QString text = FormatLine(m_bytes, line);
-    const QPoint origin(textLeft() - horizontalScrollBar()->value(), y + fontMetrics().ascent());
+    const QPoint cell = cellPosition(line, 0);
+    const QPoint origin = cell + QPoint(0, fontMetrics().ascent());
     const Spot from = qMin(m_anchor, m_cursor);
     const Spot to = qMax(m_anchor, m_cursor);
     const QPalette &colors = palette();
@@ -87,7 +88,7 @@ void HexView::paintLine(QPainter &painter, qsizetype line, int y) const
     // A selected line end shows as one highlighted blank.
     const int shownEnd = line < to.line ? end + 1 : end;
     const int width = charWidth();
-    painter.fillRect(origin.x() + begin * width, y, (shownEnd - begin) * width, lineHeight(),
+    painter.fillRect(cell.x() + begin * width, cell.y(), (shownEnd - begin) * width, lineHeight(),
                      colors.color(QPalette::Highlight));
     drawColumns(painter, origin, text, 0, begin);
     drawColumns(painter, origin, text, end, length);
