@@ -122,9 +122,10 @@ TEST_F(HexViewWidget, control_end_shows_the_last_line_and_keys_and_wheel_scroll_
     EXPECT_EQ(view.firstVisibleLine(), QApplication::wheelScrollLines());
 }
 
-TEST_F(HexViewWidget, a_narrow_view_scrolls_sideways)
+TEST_F(HexViewWidget, nine_bytes_make_two_lines_and_a_narrow_view_scrolls_sideways)
 {
     view.setBytes(QByteArray("ABCDEFGHI"));
+    EXPECT_EQ(view.lineCount(), 2);
     view.resize(120, 200);
     QCoreApplication::processEvents();
     QScrollBar *sideways = view.horizontalScrollBar();

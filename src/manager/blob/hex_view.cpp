@@ -14,10 +14,8 @@ namespace tessaly {
 
 namespace {
 
-constexpr int kBytesPerLine = 8;
-// The character column: the hex column, one blank, then up to 8 characters.
+// Where the characters start: after the hex column and one blank.
 constexpr int kCharColumn = HexView::kHexColumns + 1;
-constexpr int kLineColumns = kCharColumn + kBytesPerLine;
 
 // How each byte value looks in the character column: printable Latin-1 as
 // itself, control and format characters as "." so that every byte takes one

@@ -14,16 +14,20 @@ namespace tessaly {
 
 // A read-only hex view of bytes: one line per 8 bytes, each byte as two
 // upper-case hex digits and a blank, padded to 27 characters, a blank, then
-// the bytes as characters (control bytes as "."), in the fixed font, with line
-// numbers and a margin line after the hex column. Only the lines on screen are
-// ever formatted, so any size opens and scrolls at once: the vertical scroll
-// bar counts lines, and nothing is kept per line.
+// the bytes as characters (a byte that is no printable Latin-1 character as
+// "."), in the fixed font, with line numbers and a margin line after the hex
+// column. Only the lines on screen are ever formatted, so any size opens and
+// scrolls at once: the vertical scroll bar counts lines, and nothing is kept
+// per line.
 class HexView final : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
+    static constexpr int kBytesPerLine = 8;
     // Characters of the hex column, including its padding.
     static constexpr int kHexColumns = 27;
+    // Characters of a full line: the hex column, a blank, 8 characters.
+    static constexpr int kLineColumns = kHexColumns + 1 + kBytesPerLine;
     // Lines a copy takes at most (2 MB of bytes); larger selections are refused.
     static constexpr qsizetype kCopyLineLimit = qsizetype(1) << 18;
 
@@ -32,7 +36,7 @@ public:
     // The bytes shown; shared, not copied. The view goes back to the top.
     void setBytes(const QByteArray &bytes);
     const QByteArray &bytes() const { return m_bytes; }
-    qsizetype lineCount() const { return (m_bytes.size() + 7) / 8; }
+    qsizetype lineCount() const { return (m_bytes.size() + kBytesPerLine - 1) / kBytesPerLine; }
     // The text of line (from 0), as the view shows it; empty past the end.
     static QString FormatLine(const QByteArray &bytes, qsizetype line);
 

@@ -44,7 +44,7 @@ const HexView::Glyphs &HexView::glyphs() const
         // Characters the font lacks come from a fallback font: shape those.
         made.complete = indexes[value] != 0 || !FormatLine(QByteArray(1, char(value)), 0).endsWith(QChar(value));
     }
-    for (int column = 0; column <= kHexColumns + 9; ++column)
+    for (int column = 0; column < kLineColumns; ++column)
         made.columns.append(QPointF(column * charWidth(), 0));
     return made;
 }
