@@ -295,6 +295,32 @@ TEST_F(SqlBuilderTest, dragging_a_column_onto_another_panel_joins_them_with_the_
     EXPECT_EQ(picture.pixelColor(QPoint(300, 120)), QColor(200, 200, 200));
 }
 
+TEST_F(SqlBuilderTest, panels_move_by_their_caption_and_resize_by_their_corner_and_the_join_follows)
+{
+    TfSQLbuilder *builder = exampleLayout();
+    ASSERT_TRUE(builder);
+    TTablePanel *orders = builder->area()->panels().at(1);
+    TJoinItem *join = builder->area()->joins().front();
+    orders->place(QPoint(300, 200));
+    const QPoint start = orders->pos();
+    auto *caption = orders->findChild<QLabel *>(QStringLiteral("caption"));
+    QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseMove(caption, QPoint(120, 55));
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, QPoint(120, 55));
+    EXPECT_EQ(orders->pos(), start + QPoint(100, 50));
+    EXPECT_EQ(join->pos() + QPoint(8, 8), (builder->area()->master()->pos() + orders->pos()) / 2);
+
+    QWidget *grip = orders->findChild<QWidget *>(QStringLiteral("grip"));
+    ASSERT_TRUE(grip);
+    QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(grip, QPoint(65, 45));
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(65, 45));
+    EXPECT_EQ(orders->size(), QSize(128 + 60, 188 + 40));
+    // Never off the drawing area.
+    orders->place(QPoint(-50, 5000));
+    EXPECT_EQ(orders->pos(), QPoint(0, 2048 - orders->height()));
+}
+
 TEST_F(SqlBuilderTest, join_editor_sets_the_type_exchanges_the_sides_and_deletes)
 {
     TfSQLbuilder *builder = exampleLayout();
