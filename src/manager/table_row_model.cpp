@@ -6,6 +6,19 @@ namespace tessaly {
 namespace {
 
 const QColor kOddRowColour(218, 234, 253);
+// A cell shows no more than this of a long text: laying out a megabyte to
+// paint a column's width of it would stall every repaint.
+constexpr qsizetype kShownCharacters = 1024;
+
+QString ShownText(const SqlValue &value)
+{
+    if (value.type != SqlValue::Text || value.bytes.size() <= kShownCharacters)
+        return value.text();
+    // Four bytes per character at most: a character cut at the end of the
+    // decoded bytes lies beyond the characters kept.
+    const QString head = QString::fromUtf8(value.bytes.left(4 * kShownCharacters + 4));
+    return head.size() > kShownCharacters ? head.left(kShownCharacters) + QChar(0x2026) : head;
+}
 
 QString CellText(const SqliteField &field, const SqlValue &value)
 {
@@ -15,7 +28,7 @@ QString CellText(const SqliteField &field, const SqlValue &value)
     case FieldKind::Blob: return QStringLiteral("(BLOB)");
     case FieldKind::Graphic: return QStringLiteral("(GRAPHIC)");
     case FieldKind::Memo: return QStringLiteral("(MEMO)");
-    default: return value.text();
+    default: return ShownText(value);
     }
 }
 

@@ -282,4 +282,17 @@ TEST_F(TableGridTest, columns_widen_to_the_values_on_screen_and_numbers_sit_righ
     EXPECT_EQ(grid()->columnWidth(0), 30);
 }
 
+// A cell shows the head of a long text, cut at a character, never the
+// megabyte a repaint would have to lay out.
+TEST_F(TableGridTest, a_long_text_shows_its_head_only)
+{
+    const QString snowmen(300000, QChar(0x2603));
+    connectTo(makeDatabase(QStringLiteral("long.db3"), QStringLiteral(
+        "CREATE TABLE l (t TEXT); INSERT INTO l VALUES ('%1'); INSERT INTO l VALUES ('short');").arg(snowmen)));
+    click({QStringLiteral("Tables"), QStringLiteral("l")});
+    const QString shown = grid()->model()->index(0, 0).data().toString();
+    EXPECT_EQ(shown, QString(1024, QChar(0x2603)) + QChar(0x2026));
+    EXPECT_EQ(grid()->model()->index(1, 0).data().toString(), QStringLiteral("short"));
+}
+
 } // namespace
