@@ -9,6 +9,7 @@
 #include "sqlite/sqlite_connection.h"
 #include "window_utils.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +40,15 @@ const ViewerEntry kViewers[] = {
     {"pdf document", ".pdf", "miPdf"},
     {"", "", ""},
     {"other...", "", "miOther"},
+};
+
+// The wait cursor while a large value is read or written.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 void ShowError(const QString &instruction, const QString &content)
@@ -73,6 +83,7 @@ bool ShowBlobManager(QWidget *manager, SqliteConnection *conn, const QString &ta
     try {
         if (!conn)
             throw SqliteError(QStringLiteral("The database is not open."));
+        WaitCursor wait;
         bytes = ReadBlob(*conn, table, field, rowid);
         rowIdName = RowIdName(*conn, table);
     } catch (const SqliteError &error) {
@@ -180,7 +191,12 @@ void TfBlobman::onSave()
     if (!dm || !dm->SaveFileDialog(QString(), kAllFiles))
         return;
     QString error;
-    if (!WriteBytesSafely(dm->saveFileName(), m_bytes, &error))
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = WriteBytesSafely(dm->saveFileName(), m_bytes, &error);
+    }
+    if (!written)
         ShowError(QStringLiteral("Save to file error:"), error);
 }
 
