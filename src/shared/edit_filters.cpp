@@ -3,6 +3,7 @@
 #include "data/module_core.h"
 
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -86,8 +87,13 @@ protected:
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
+        // A date box takes Tab to step through its own sections: its window
+        // moves the focus on instead.
+        QObject *mover = watched;
+        if (auto *dateBox = qobject_cast<QDateTimeEdit *>(watched))
+            mover = dateBox->window();
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(watched, &tab);
+        QCoreApplication::sendEvent(mover, &tab);
         return true;
     }
 };

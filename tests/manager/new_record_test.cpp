@@ -27,7 +27,7 @@ const QString kOddField = QStringLiteral("odd \"name\" here");
 
 const QString kScript = QStringLiteral(
     "CREATE TABLE \"rec \"\"t\"\"\" (id INTEGER PRIMARY KEY, s VARCHAR(40), n INTEGER, r REAL, d DOUBLE,"
-    " born DATE, stamp DATETIME, \"odd \"\"name\"\" here\" VARCHAR(4), pic BLOB, memo_text MEMO, longest TEXT);"
+    " born DATE, stamp DATETIME, at TIME, \"odd \"\"name\"\" here\" VARCHAR(4), pic BLOB, memo_text MEMO, longest TEXT);"
     "INSERT INTO \"rec \"\"t\"\"\" (s) VALUES ('first');"
     "CREATE TABLE other (x);"
     "INSERT INTO other VALUES ('keep');"
@@ -234,7 +234,7 @@ TEST_F(NewRecordTest, lays_out_one_named_control_per_field_below_each_other)
         };
         const Row rows[] = {{"id", "QLineEdit", 108},  {"s", "QLineEdit", 200},       {"n", "QLineEdit", 108},
                             {"r", "QLineEdit", 108},   {"d", "QLineEdit", 256},       {"born", "QDateTimeEdit", 108},
-                            {"stamp", "QDateTimeEdit", 0}, {"odd \"name\" here", "QLineEdit", 32},
+                            {"stamp", "QDateTimeEdit", 0}, {"at", "QDateTimeEdit", 108}, {"odd \"name\" here", "QLineEdit", 32},
                             {"pic", "blob", 0},        {"memo_text", "blob", 0},      {"longest", "QLineEdit", 256}};
         const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
         for (int i = 0; i < int(std::size(rows)); ++i) {
@@ -297,6 +297,8 @@ TEST_F(NewRecordTest, inserts_each_value_exactly_as_typed_with_values_bound)
          {QStringLiteral("text"), QStringLiteral("1970-01-31")}},
         {{QStringLiteral("stamp"), {}, {}, QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))},
          {QStringLiteral("text"), QStringLiteral("2001-02-03 04:05:06")}},
+        {{QStringLiteral("at"), {}, {}, QDateTime(QDate(2001, 2, 3), QTime(13, 14, 15))},
+         {QStringLiteral("text"), QStringLiteral("13:14:15")}},
         {{kOddField, QStringLiteral("v'\"")}, {QStringLiteral("text"), QStringLiteral("v'\"")}},
         // Last: the grid is slow to show a row holding a megabyte.
         {{QStringLiteral("s"), {}, megabyte}, {QStringLiteral("text"), megabyte}},

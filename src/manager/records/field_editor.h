@@ -1,5 +1,9 @@
 #pragma once
 
+#include "sqlite/sqlite_field.h"
+#include "sqlite/sqlite_value.h"
+
+#include <QDialog>
 #include <QString>
 #include <cstdint>
 
@@ -9,12 +13,63 @@ namespace tessaly {
 
 class SqliteConnection;
 class SqliteTable;
-struct SqlValue;
 
-// The field editor for the value current of field (an index into the
-// dataset's fields) in the row rowid of table: OK writes the edited value,
-// bound, and answers rowid; -1 when the user cancelled. A refused update keeps
-// the dialog open with what was typed.
+// The control a value is edited in.
+enum class ValueBox { Date, DateTime, Whole, Real, Line, Memo };
+
+// The field kind's own control when it shows the stored value exactly; else a
+// text box with the value as stored (the multi-line one for a line break or a
+// long text), so that nothing is lost by merely looking at it.
+ValueBox ChooseValueBox(const SqliteField &field, const SqlValue &value);
+
+// The field editor: changes one value of one row, found by its rowid. OK
+// writes the value bound to the UPDATE; while the control still shows what it
+// was loaded with, the value written is the stored one, unchanged.
+class TfEditField final : public QDialog {
+    Q_OBJECT
+
+public:
+    // rowIdName is the name the table answers its rowid under.
+    TfEditField(QWidget *owner, SqliteConnection *conn, const SqliteField &field, const QString &table,
+                const QString &rowIdName, int64_t rowid, const SqlValue &stored);
+
+    ValueBox box() const { return m_box; }
+    // The value control ("eValue"): a QDateEdit, a QDateTimeEdit, a QLineEdit
+    // or, for the multi-line box, a QsciScintilla.
+    QWidget *valueControl() const { return m_value; }
+    QString valueText() const;
+    SqlValue value() const;
+    // The UPDATE with ?1 for the value and ?2 for the rowid.
+    QString statement() const;
+
+    // Runs the update; on failure the error dialog has been shown and the
+    // dialog stays open with what was typed.
+    void accept() override;
+
+private:
+    QWidget *makeValueControl();
+    QWidget *makeDateBox(bool withTime);
+    QWidget *makeLineBox();
+    QWidget *makeMemo();
+    void placeControls(QWidget *nameLabel, QWidget *rowLabel, QWidget *buttons);
+    // The longest text the field takes: its size, never less than what was loaded.
+    int lengthLimit() const;
+
+    SqliteConnection *m_conn;
+    SqliteField m_field;
+    QString m_table;
+    QString m_rowIdName;
+    int64_t m_rowid;
+    SqlValue m_stored;
+    ValueBox m_box;
+    QString m_storedText;
+    QWidget *m_value = nullptr;
+    QString m_loadedText;
+};
+
+// The field editor for the value stored in field (an index into the
+// dataset's fields) of the row rowid of table: answers rowid when OK wrote
+// the value, -1 when the user cancelled.
 int64_t EditField(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset, const QString &table,
                   int field, int64_t rowid, const SqlValue &current);
 

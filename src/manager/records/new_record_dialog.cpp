@@ -36,6 +36,7 @@ constexpr int kPixelsPerCharacter = 5;
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 
 // The characters the number boxes take: digits, "-" and, in a box for
 // decimals, the locale's decimal separator once. It judges the whole text, so
@@ -62,16 +63,23 @@ private:
     QString m_separator; // empty: whole numbers only
 };
 
-bool IsDateTimeKind(FieldKind kind)
+// The form a date or time field's box writes; empty for other kinds.
+QString DateFormatOf(FieldKind kind)
 {
-    return kind == FieldKind::DateTime || kind == FieldKind::TimeStamp;
+    switch (kind) {
+    case FieldKind::Date: return kDateFormat;
+    case FieldKind::DateTime:
+    case FieldKind::TimeStamp: return kDateTimeFormat;
+    case FieldKind::Time: return kTimeFormat;
+    default: return {};
+    }
 }
 
 QWidget *MakeDateBox(const QString &format, QWidget *area)
 {
     auto *box = new QDateTimeEdit(QDateTime::currentDateTime(), area);
     box->setDisplayFormat(format);
-    box->setCalendarPopup(true);
+    box->setCalendarPopup(format != kTimeFormat);
     return box;
 }
 
@@ -186,10 +194,10 @@ QWidget *TfSQL3editrec::makeControl(const SqliteField &field, QWidget *area)
 {
     if (TdmCore::IsBlobField(field))
         return nullptr;
-    if (field.kind == FieldKind::Date || IsDateTimeKind(field.kind)) {
-        QWidget *box = MakeDateBox(field.kind == FieldKind::Date ? kDateFormat : kDateTimeFormat, area);
-        // The time does not fit into the date's width.
-        const int width = field.kind == FieldKind::Date ? kNumberWidth : std::max(kNumberWidth, box->sizeHint().width());
+    if (const QString format = DateFormatOf(field.kind); !format.isEmpty()) {
+        QWidget *box = MakeDateBox(format, area);
+        // A date and a time do not fit into the date's width.
+        const int width = format == kDateTimeFormat ? std::max(kNumberWidth, box->sizeHint().width()) : kNumberWidth;
         box->resize(width, kControlHeight);
         return box;
     }
