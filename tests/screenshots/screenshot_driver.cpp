@@ -3,14 +3,20 @@
 // starts a timer that drives the suite through the object names of DESIGN.md,
 // like a user would: it fills the connect panel with the sample database and
 // connects, selects a table, runs a query in an SQL window, then opens the
-// connect panel again and creates a new empty database. It writes pictures of
-// the connect panel, the manager window, the SQL window, the SQL builder with
-// three joined tables, the launcher and the panel set to create a database as
-// PNG files into the folder named by
+// connect panel again and creates a new empty database, stores a picture in
+// it and opens the BLOB manager on it. It writes pictures of the connect
+// panel, the manager window, the SQL window, the SQL builder with three joined
+// tables, the launcher, the panel set to create a database and the BLOB
+// manager on a picture stored in the new database as PNG files into the
+// folder named by
 // TESSALY_SCREENSHOTS. The suite itself knows nothing of it.
 
 #include <QPointer>
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -110,6 +116,10 @@ public:
             {"the connect panel is set to create a database", [this] { return fillCreatePanel(); }},
             {"the panel set to create is pictured", [this] { return saveConnectPanel("create.png"); }},
             {"the new empty database is connected", [this] { return create(); }},
+            {"a table with a picture is made", [this] { return makePictureTable(); }},
+            {"the picture's BLOB cell is selected", [this] { return selectPictureCell(); }},
+            {"the BLOB manager shows the picture", [this] { return openBlobManager(); }},
+            {"the BLOB manager is pictured", [this] { return saveBlobManager(); }},
         };
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -424,6 +434,117 @@ private:
             ok->click();
     }
 
+    // A second SQL window on the new database makes a table and stores a
+    // PNG picture in it, given as a BLOB literal.
+    bool makePictureTable()
+    {
+        if (!m_pictureWindow) {
+            QAction *goSql = Action(manager(), "actGoSQL");
+            if (!goSql)
+                return false;
+            goSql->trigger();
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == QLatin1String("TfSQL3Window2") && widget->isVisible() &&
+                    widget != m_sqlWindow)
+                    m_pictureWindow = widget;
+            }
+            if (!m_pictureWindow)
+                return false;
+            const QString sql = QStringLiteral("CREATE TABLE pictures (id INTEGER PRIMARY KEY, name TEXT, picture BLOB);\n"
+                                               "INSERT INTO pictures VALUES (1, 'lighthouse.png', X'%1');")
+                                    .arg(QString::fromLatin1(PicturePng().toHex()));
+            QMetaObject::invokeMethod(m_pictureWindow->findChild<QWidget *>(QStringLiteral("SQLcmd")), "setText",
+                                      Q_ARG(QString, sql));
+            if (QAction *run = Action(m_pictureWindow, "actRunSQL"))
+                run->trigger();
+            return false;
+        }
+        QTreeWidgetItem *tables = Child<QTreeWidget>(manager(), "tree")->topLevelItem(0);
+        for (int i = 0; tables && i < tables->childCount(); ++i) {
+            if (tables->child(i)->text(0) == QLatin1String("pictures")) {
+                m_pictureWindow->close();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool selectPictureCell()
+    {
+        QWidget *window = manager();
+        auto *tree = Child<QTreeWidget>(window, "tree");
+        auto *grid = Child<QTableView>(window, "grid");
+        if (!m_pictureSelected) {
+            QTreeWidgetItem *tables = tree->topLevelItem(0);
+            for (int i = 0; i < tables->childCount(); ++i) {
+                if (tables->child(i)->text(0) == QLatin1String("pictures")) {
+                    // As a click on the node does.
+                    tree->setCurrentItem(tables->child(i));
+                    Q_EMIT tree->itemClicked(tables->child(i), 0);
+                    m_pictureSelected = true;
+                }
+            }
+            return false;
+        }
+        if (!grid || !grid->model() || grid->model()->rowCount() == 0 || grid->model()->columnCount() < 3)
+            return false;
+        window->raise();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 2));
+        return settle();
+    }
+
+    // The BLOB manager is modal: it opens from the next turn of the loop so
+    // that this tick returns, and the ticks go on inside its loop.
+    bool openBlobManager()
+    {
+        if (!m_askedBlob) {
+            QAction *blob = Action(manager(), "actBlob");
+            if (!blob || !blob->isEnabled())
+                return false;
+            m_askedBlob = true;
+            QTimer::singleShot(0, blob, &QAction::trigger);
+            return false;
+        }
+        return TopLevel("TfBlobman") != nullptr && settle();
+    }
+
+    bool saveBlobManager()
+    {
+        QWidget *dialog = TopLevel("TfBlobman");
+        save(dialog, "blob-manager.png");
+        if (auto *ok = Child<QPushButton>(dialog, "bOK"))
+            ok->click();
+        return true;
+    }
+
+    // A small picture drawn here: a lighthouse by the sea at dusk.
+    static QByteArray PicturePng()
+    {
+        QImage image(160, 120, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, 80);
+        sky.setColorAt(0, QColor(40, 60, 120));
+        sky.setColorAt(1, QColor(250, 170, 110));
+        painter.fillRect(0, 0, 160, 80, sky);
+        painter.fillRect(0, 80, 160, 40, QColor(30, 80, 130));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(245, 240, 230));
+        painter.drawPolygon(QPolygon({QPoint(100, 90), QPoint(108, 30), QPoint(120, 30), QPoint(128, 90)}));
+        painter.setBrush(QColor(200, 40, 40));
+        painter.drawRect(104, 50, 20, 8);
+        painter.drawRect(102, 70, 24, 8);
+        painter.setBrush(QColor(255, 230, 120));
+        painter.drawEllipse(QPoint(114, 24), 7, 7);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
     // Gives the windows a few ticks to lay out and paint.
     bool settle()
     {
@@ -499,6 +620,9 @@ private:
     bool m_ran = false;
     bool m_arranged = false;
     QWidget *m_sqlWindow = nullptr;
+    QPointer<QWidget> m_pictureWindow;
+    bool m_pictureSelected = false;
+    bool m_askedBlob = false;
     QTimer m_timer;
 };
 

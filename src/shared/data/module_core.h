@@ -79,7 +79,11 @@ public:
                    const QString &sql, const QString &objectName, int *errorAt = nullptr);
     bool RunSelect(SqliteConnection *conn, QStringList &lines, const QString &sql, QStringList *keywords);
     int64_t LastInsertRowId(SqliteDataset *dataset);
-    int64_t InsertBlob(SqliteConnection *conn, const QString &sql, const QString &fileName, const QString &parameter);
+    // Binds the whole file to the first "?" of sql; with rowid, binds it to
+    // the second, and a statement that changes no row is a failure. A closed
+    // connection is a failure. Answers the byte count, -1 on failure.
+    int64_t InsertBlob(SqliteConnection *conn, const QString &sql, const QString &fileName, const QString &parameter,
+                       std::optional<int64_t> rowid = std::nullopt);
     bool OpenFileDialog(const QString &extension, const QString &filter, const QString &title);
     bool SaveFileDialog(const QString &extension, const QString &filter);
     QString openFileName() const { return m_openFileName; }

@@ -53,6 +53,25 @@ bool IsNameCharacter(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
+// The whole of a file, read straight into one buffer of its size.
+QByteArray ReadWholeFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SqliteError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+    if (file.isSequential())
+        return file.readAll();
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
+        if (got <= 0)
+            throw SqliteError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+        done += got;
+    }
+    return bytes;
+}
+
 } // namespace
 
 bool TdmCore::ExecSQL(SqliteConnection *conn, const QString &sql, bool quiet)
@@ -173,20 +192,21 @@ int64_t TdmCore::LastInsertRowId(SqliteDataset *dataset)
 }
 
 int64_t TdmCore::InsertBlob(SqliteConnection *conn, const QString &sql, const QString &fileName,
-                            const QString &parameter)
+                            const QString &parameter, std::optional<int64_t> rowid)
 {
-    Q_UNUSED(parameter); // the one "?" of the statement takes the bytes
+    Q_UNUSED(parameter); // the first "?" of the statement takes the bytes
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw SqliteError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
-        const QByteArray bytes = file.readAll();
-        if (conn && conn->connected()) {
-            SqliteStatement statement = conn->prepare(sql);
-            statement.bindBlob(1, bytes);
-            while (statement.step()) {
-            }
+        if (!conn || !conn->connected())
+            throw SqliteError(QStringLiteral("The database is not open."));
+        const QByteArray bytes = ReadWholeFile(fileName);
+        SqliteStatement statement = conn->prepare(sql);
+        statement.bindBlobInPlace(1, bytes);
+        if (rowid)
+            statement.bindInteger(2, *rowid);
+        while (statement.step()) {
         }
+        if (rowid && conn->changes() == 0)
+            throw SqliteError(QStringLiteral("No row was changed: the record is no longer in the table."));
         return bytes.size();
     } catch (const SqliteError &error) {
         fail(conn, QStringLiteral("BLOB insert error:"), error.message());

@@ -3,6 +3,7 @@
 #include "sqlite/sqlite_engine.h"
 
 #include <cstdlib>
+#include <limits>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -81,10 +82,22 @@ void SqliteStatement::bindText(int index, const QByteArray &utf8)
 
 void SqliteStatement::bindBlob(int index, const QByteArray &bytes)
 {
+    bindBlobBytes(index, bytes, SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bindBlobInPlace(int index, const QByteArray &bytes)
+{
+    bindBlobBytes(index, bytes, SQLITE_STATIC);
+}
+
+void SqliteStatement::bindBlobBytes(int index, const QByteArray &bytes, void (*destructor)(void *))
+{
+    if (bytes.size() > std::numeric_limits<int>::max())
+        fail(SQLITE_TOOBIG);
     // A null pointer would bind NULL: an empty BLOB stays an empty BLOB.
     const int rc = bytes.isEmpty() ? m_engine->sqlite3_bind_zeroblob(m_stmt, index, 0)
                                    : m_engine->sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()),
-                                                                 SQLITE_TRANSIENT);
+                                                                 destructor);
     if (rc != SQLITE_OK)
         fail(rc);
 }

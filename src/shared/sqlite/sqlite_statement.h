@@ -36,6 +36,9 @@ public:
     void bindReal(int index, double value);
     void bindText(int index, const QByteArray &utf8);
     void bindBlob(int index, const QByteArray &bytes);
+    // The same without a copy: bytes must stay unchanged until the statement
+    // is reset or finalized.
+    void bindBlobInPlace(int index, const QByteArray &bytes);
     void bindValue(int index, const SqlValue &value);
     // Binds column of source's current row as it is stored, without a copy:
     // valid until source moves on.
@@ -63,6 +66,7 @@ public:
 
 private:
     [[noreturn]] void fail(int rc) const;
+    void bindBlobBytes(int index, const QByteArray &bytes, void (*destructor)(void *));
 
     const SqliteEngine *m_engine = nullptr;
     sqlite3 *m_db = nullptr;
