@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <sqlite3.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace tessaly::test {
@@ -67,7 +68,8 @@ void Type(QDialog &dialog, const Typing &typing)
     ASSERT_TRUE(control) << typing.field.toStdString();
     control->setFocus();
     if (auto *date = qobject_cast<QDateTimeEdit *>(control)) {
-        date->setDateTime(typing.picked);
+        // The date and time as the box shows them, whatever its time zone.
+        date->setDateTime(QDateTime(typing.picked.date(), typing.picked.time(), date->timeSpec()));
         return;
     }
     auto *box = qobject_cast<QLineEdit *>(control);
@@ -463,6 +465,45 @@ TEST_F(NewRecordTest, number_boxes_take_only_number_keys_of_the_locale)
     EXPECT_EQ(stored(QStringLiteral("guarded"), QStringLiteral("c"), rowid), (Stored{QStringLiteral("real"), -0.25}));
     EXPECT_EQ(stored(QStringLiteral("guarded"), QStringLiteral("n"), rowid),
               (Stored{QStringLiteral("integer"), qlonglong(7)}));
+}
+
+// The local time zone for one test.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const QByteArray &zone) : m_previous(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_previous;
+    bool m_had;
+};
+
+// Dates long past and the hour a local clock change skips are picked and
+// stored as shown, not moved to the box's limits or the next valid time.
+TEST_F(NewRecordTest, date_boxes_keep_old_dates_and_times_a_clock_change_skips)
+{
+    TimeZoneScope berlin("Europe/Berlin");
+    show(kTable);
+    const std::vector<Typing> typings = {
+        {QStringLiteral("born"), {}, {}, QDateTime(QDate(1700, 1, 31), QTime(0, 0), Qt::UTC)},
+        {QStringLiteral("stamp"), {}, {}, QDateTime(QDate(2024, 3, 31), QTime(2, 30, 15), Qt::UTC)},
+    };
+    ASSERT_TRUE(appendTyped(typings));
+    const int64_t rowid = lastRowId(kTable);
+    EXPECT_EQ(stored(kTable, QStringLiteral("born"), rowid), (Stored{QStringLiteral("text"), QStringLiteral("1700-01-31")}));
+    EXPECT_EQ(stored(kTable, QStringLiteral("stamp"), rowid),
+              (Stored{QStringLiteral("text"), QStringLiteral("2024-03-31 02:30:15")}));
 }
 
 TEST_F(NewRecordTest, does_nothing_without_an_open_table)
