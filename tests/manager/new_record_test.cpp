@@ -499,7 +499,19 @@ TEST_F(NewRecordTest, date_boxes_keep_old_dates_and_times_a_clock_change_skips)
         {QStringLiteral("born"), {}, {}, QDateTime(QDate(1700, 1, 31), QTime(0, 0), Qt::UTC)},
         {QStringLiteral("stamp"), {}, {}, QDateTime(QDate(2024, 3, 31), QTime(2, 30, 15), Qt::UTC)},
     };
-    ASSERT_TRUE(appendTyped(typings));
+    ASSERT_TRUE(appendRecord([&](QDialog &dialog) {
+        // Enter moves on from each date box, as from the text boxes.
+        const QStringList order = {QStringLiteral("born"), QStringLiteral("stamp"), QStringLiteral("at"), kOddField};
+        for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+            dialog.findChild<QWidget *>(order[i])->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.findChild<QWidget *>(order[i + 1])) << order[i].toStdString();
+        }
+        for (const Typing &typing : typings)
+            Type(dialog, typing);
+        PressOk(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+    }));
     const int64_t rowid = lastRowId(kTable);
     EXPECT_EQ(stored(kTable, QStringLiteral("born"), rowid), (Stored{QStringLiteral("text"), QStringLiteral("1700-01-31")}));
     EXPECT_EQ(stored(kTable, QStringLiteral("stamp"), rowid),
