@@ -467,6 +467,20 @@ TEST_F(NewRecordTest, number_boxes_take_only_number_keys_of_the_locale)
               (Stored{QStringLiteral("integer"), qlonglong(7)}));
 }
 
+// A whole number beyond a double's precision lands whole in a MONEY column
+// (numeric affinity keeps it an integer) and as SQLite rounds it in a REAL one.
+TEST_F(NewRecordTest, whole_numbers_in_decimal_boxes_keep_every_digit)
+{
+    show(QStringLiteral("guarded"));
+    ASSERT_TRUE(appendTyped({{QStringLiteral("c"), QStringLiteral("9007199254740993")},
+                             {QStringLiteral("f"), QStringLiteral("9007199254740993")}}));
+    const int64_t rowid = lastRowId(QStringLiteral("guarded"));
+    EXPECT_EQ(stored(QStringLiteral("guarded"), QStringLiteral("c"), rowid),
+              (Stored{QStringLiteral("integer"), qlonglong(9007199254740993LL)}));
+    EXPECT_EQ(stored(QStringLiteral("guarded"), QStringLiteral("f"), rowid),
+              (Stored{QStringLiteral("real"), 9007199254740992.0}));
+}
+
 // The local time zone for one test.
 class TimeZoneScope {
 public:
