@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <sqlite3.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace tessaly::test {
@@ -67,7 +68,8 @@ void Type(QDialog &dialog, const Typing &typing)
     ASSERT_TRUE(control) << typing.field.toStdString();
     control->setFocus();
     if (auto *date = qobject_cast<QDateTimeEdit *>(control)) {
-        date->setDateTime(typing.picked);
+        // The date and time as the box shows them, whatever its time zone.
+        date->setDateTime(QDateTime(typing.picked.date(), typing.picked.time(), date->timeSpec()));
         return;
     }
     auto *box = qobject_cast<QLineEdit *>(control);
@@ -463,6 +465,71 @@ TEST_F(NewRecordTest, number_boxes_take_only_number_keys_of_the_locale)
     EXPECT_EQ(stored(QStringLiteral("guarded"), QStringLiteral("c"), rowid), (Stored{QStringLiteral("real"), -0.25}));
     EXPECT_EQ(stored(QStringLiteral("guarded"), QStringLiteral("n"), rowid),
               (Stored{QStringLiteral("integer"), qlonglong(7)}));
+}
+
+// A whole number beyond a double's precision lands whole in a MONEY column
+// (numeric affinity keeps it an integer) and as SQLite rounds it in a REAL one.
+TEST_F(NewRecordTest, whole_numbers_in_decimal_boxes_keep_every_digit)
+{
+    show(QStringLiteral("guarded"));
+    ASSERT_TRUE(appendTyped({{QStringLiteral("c"), QStringLiteral("9007199254740993")},
+                             {QStringLiteral("f"), QStringLiteral("9007199254740993")}}));
+    const int64_t rowid = lastRowId(QStringLiteral("guarded"));
+    EXPECT_EQ(stored(QStringLiteral("guarded"), QStringLiteral("c"), rowid),
+              (Stored{QStringLiteral("integer"), qlonglong(9007199254740993LL)}));
+    EXPECT_EQ(stored(QStringLiteral("guarded"), QStringLiteral("f"), rowid),
+              (Stored{QStringLiteral("real"), 9007199254740992.0}));
+}
+
+// The local time zone for one test.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const QByteArray &zone) : m_previous(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_previous;
+    bool m_had;
+};
+
+// Dates long past and the hour a local clock change skips are picked and
+// stored as shown, not moved to the box's limits or the next valid time.
+TEST_F(NewRecordTest, date_boxes_keep_old_dates_and_times_a_clock_change_skips)
+{
+    TimeZoneScope berlin("Europe/Berlin");
+    show(kTable);
+    const std::vector<Typing> typings = {
+        {QStringLiteral("born"), {}, {}, QDateTime(QDate(1700, 1, 31), QTime(0, 0), Qt::UTC)},
+        {QStringLiteral("stamp"), {}, {}, QDateTime(QDate(2024, 3, 31), QTime(2, 30, 15), Qt::UTC)},
+    };
+    ASSERT_TRUE(appendRecord([&](QDialog &dialog) {
+        // Enter moves on from each date box, as from the text boxes.
+        const QStringList order = {QStringLiteral("born"), QStringLiteral("stamp"), QStringLiteral("at"), kOddField};
+        for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+            dialog.findChild<QWidget *>(order[i])->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.findChild<QWidget *>(order[i + 1])) << order[i].toStdString();
+        }
+        for (const Typing &typing : typings)
+            Type(dialog, typing);
+        PressOk(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+    }));
+    const int64_t rowid = lastRowId(kTable);
+    EXPECT_EQ(stored(kTable, QStringLiteral("born"), rowid), (Stored{QStringLiteral("text"), QStringLiteral("1700-01-31")}));
+    EXPECT_EQ(stored(kTable, QStringLiteral("stamp"), rowid),
+              (Stored{QStringLiteral("text"), QStringLiteral("2024-03-31 02:30:15")}));
 }
 
 TEST_F(NewRecordTest, does_nothing_without_an_open_table)

@@ -37,6 +37,7 @@ constexpr int kPixelsPerCharacter = 5;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+const QDate kFirstDate(100, 1, 1); // the earliest a date box can show
 
 // The characters the number boxes take: digits, "-" and, in a box for
 // decimals, the locale's decimal separator once. It judges the whole text, so
@@ -75,9 +76,14 @@ QString DateFormatOf(FieldKind kind)
     }
 }
 
+// The box holds the wall-clock value as UTC, so no local clock change makes a
+// time unreachable; its range reaches back to the year 100.
 QWidget *MakeDateBox(const QString &format, QWidget *area)
 {
-    auto *box = new QDateTimeEdit(QDateTime::currentDateTime(), area);
+    auto *box = new QDateTimeEdit(area);
+    box->setTimeSpec(Qt::UTC);
+    box->setMinimumDate(kFirstDate);
+    box->setDateTime(QDateTime(QDate::currentDate(), QTime::currentTime(), Qt::UTC));
     box->setDisplayFormat(format);
     box->setCalendarPopup(format != kTimeFormat);
     return box;

@@ -27,8 +27,10 @@ SqlValue ValueFromTyped(const SqliteField &field, const QString &text, const QLo
     if (!IsNumberField(field) || trimmed.isEmpty())
         return SqlValue::fromText(text);
     bool ok = false;
-    if (const qlonglong whole = trimmed.toLongLong(&ok, 10); ok && field.kind != FieldKind::Float &&
-                                                             field.kind != FieldKind::Currency)
+    // Whole numbers stay integers in decimal fields too: the column's affinity
+    // makes a real of one only where it would of the quoted digits, and a
+    // money column keeps every digit.
+    if (const qlonglong whole = trimmed.toLongLong(&ok, 10); ok)
         return SqlValue::fromInteger(whole);
     const double real = QLocale::c().toDouble(WithDecimalPoint(trimmed, locale), &ok);
     if (ok && qIsFinite(real))
