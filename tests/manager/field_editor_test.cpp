@@ -293,6 +293,9 @@ TEST_F(FieldEditorTest, typed_values_land_exactly_and_nothing_else_changes)
         {"date-time", DT, {},
          [](TfEditField &e) { PickDateTime(e, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC)); },
          SqlValue::fromText(QStringLiteral("2024-02-29 23:59:58"))},
+        // An emptied number box clears the value.
+        {"emptied integer", I, QStringLiteral("7"), typed(QString()), SqlValue()},
+        {"emptied real", R, QStringLiteral("2.5"), typed(QString()), SqlValue()},
         {"odd field name", Odd, {}, typed(QStringLiteral("x \"y\" 'z'")),
          SqlValue::fromText(QStringLiteral("x \"y\" 'z'"))},
         {"megabyte", M, QStringLiteral("printf('%.*c', 1048576, 'q')"), typed(otherMegabyte),

@@ -4,6 +4,7 @@
 #include "edit_filters.h"
 #include "icon_set.h"
 #include "qsci.h"
+#include "record_date_box.h"
 #include "record_values.h"
 #include "sql_names.h"
 #include "sql_panes.h"
@@ -22,9 +23,6 @@
 namespace tessaly {
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QDate kFirstDate(100, 1, 1); // the earliest a date box can show
 
 constexpr int kLeft = 16;
 constexpr int kTop = 24;
@@ -50,10 +48,11 @@ ValueBox TextBox(const QString &text)
 // are taken as UTC so that no local clock change makes one unreachable.
 QDateTime DateTimeOf(const QString &text, bool withTime)
 {
-    const QDate date = QDate::fromString(text.left(10), kDateFormat);
+    const QDate date = QDate::fromString(text.left(10), kRecordDateFormat);
     const QTime time = withTime ? QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
     const QDateTime at(date, time, Qt::UTC);
-    if (!at.isValid() || date < kFirstDate || at.toString(withTime ? kDateTimeFormat : kDateFormat) != text)
+    const QString format = withTime ? kRecordDateTimeFormat : kRecordDateFormat;
+    if (!at.isValid() || date < kFirstRecordDate || at.toString(format) != text)
         return {};
     return at;
 }
@@ -246,11 +245,7 @@ QWidget *TfEditField::makeValueControl()
 
 QWidget *TfEditField::makeDateBox(bool withTime)
 {
-    QDateTimeEdit *box = withTime ? new QDateTimeEdit(this) : new QDateEdit(this);
-    box->setTimeSpec(Qt::UTC);
-    box->setMinimumDate(kFirstDate);
-    box->setDisplayFormat(withTime ? kDateTimeFormat : kDateFormat);
-    box->setCalendarPopup(true);
+    QDateTimeEdit *box = MakeRecordDateBox(withTime ? kRecordDateTimeFormat : kRecordDateFormat, this);
     box->setDateTime(DateTimeOf(m_storedText, withTime));
     InstallMoveOnEnter(box);
     return box;
@@ -321,7 +316,7 @@ void TfEditField::placeControls(QWidget *nameLabel, QWidget *rowLabel, QWidget *
 QString TfEditField::valueText() const
 {
     if (const auto *box = qobject_cast<const QDateTimeEdit *>(m_value))
-        return box->dateTime().toString(box->displayFormat());
+        return RecordDateText(box);
     if (const auto *edit = qobject_cast<const QLineEdit *>(m_value))
         return edit->text();
     if (auto *memo = qobject_cast<QsciScintilla *>(m_value))
@@ -332,7 +327,13 @@ QString TfEditField::valueText() const
 SqlValue TfEditField::value() const
 {
     const QString text = valueText();
-    return text == m_loadedText ? m_stored : ValueFromTyped(m_field, text);
+    if (text == m_loadedText)
+        return m_stored;
+    // A number box the user emptied holds no value, not an empty text.
+    const auto *edit = qobject_cast<const QLineEdit *>(m_value);
+    if (edit && edit->validator() && text.trimmed().isEmpty())
+        return SqlValue();
+    return ValueFromTyped(m_field, text);
 }
 
 QString TfEditField::statement() const

@@ -3,6 +3,7 @@
 #include "data_module.h"
 #include "edit_filters.h"
 #include "platform/prompt_service.h"
+#include "record_date_box.h"
 #include "record_values.h"
 #include "sql_names.h"
 #include "sqlite/sqlite_connection.h"
@@ -34,10 +35,6 @@ constexpr int kMinTextWidth = 32;
 constexpr int kMaxTextWidth = 256;
 constexpr int kPixelsPerCharacter = 5;
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString kTimeFormat = QStringLiteral("HH:mm:ss");
-const QDate kFirstDate(100, 1, 1); // the earliest a date box can show
 
 // The characters the number boxes take: digits, "-" and, in a box for
 // decimals, the locale's decimal separator once. It judges the whole text, so
@@ -68,24 +65,18 @@ private:
 QString DateFormatOf(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Date: return kDateFormat;
+    case FieldKind::Date: return kRecordDateFormat;
     case FieldKind::DateTime:
-    case FieldKind::TimeStamp: return kDateTimeFormat;
-    case FieldKind::Time: return kTimeFormat;
+    case FieldKind::TimeStamp: return kRecordDateTimeFormat;
+    case FieldKind::Time: return kRecordTimeFormat;
     default: return {};
     }
 }
 
-// The box holds the wall-clock value as UTC, so no local clock change makes a
-// time unreachable; its range reaches back to the year 100.
 QWidget *MakeDateBox(const QString &format, QWidget *area)
 {
-    auto *box = new QDateTimeEdit(area);
-    box->setTimeSpec(Qt::UTC);
-    box->setMinimumDate(kFirstDate);
+    QDateTimeEdit *box = MakeRecordDateBox(format, area);
     box->setDateTime(QDateTime(QDate::currentDate(), QTime::currentTime(), Qt::UTC));
-    box->setDisplayFormat(format);
-    box->setCalendarPopup(format != kTimeFormat);
     return box;
 }
 
@@ -203,7 +194,7 @@ QWidget *TfSQL3editrec::makeControl(const SqliteField &field, QWidget *area)
     if (const QString format = DateFormatOf(field.kind); !format.isEmpty()) {
         QWidget *box = MakeDateBox(format, area);
         // A date and a time do not fit into the date's width.
-        const int width = format == kDateTimeFormat ? std::max(kNumberWidth, box->sizeHint().width()) : kNumberWidth;
+        const int width = format == kRecordDateTimeFormat ? std::max(kNumberWidth, box->sizeHint().width()) : kNumberWidth;
         box->resize(width, kControlHeight);
         return box;
     }
@@ -253,7 +244,7 @@ int TfSQL3editrec::rowIdAlias(const SqliteTable *dataset) const
 SqlValue TfSQL3editrec::valueOf(const Row &row) const
 {
     if (const auto *date = qobject_cast<const QDateTimeEdit *>(row.control))
-        return SqlValue::fromText(date->dateTime().toString(date->displayFormat()));
+        return SqlValue::fromText(RecordDateText(date));
     const auto *box = static_cast<const QLineEdit *>(row.control);
     return ValueFromTyped(m_fields.at(size_t(row.field)), box->text(), QLocale());
 }

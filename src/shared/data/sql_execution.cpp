@@ -48,6 +48,12 @@ bool IsDataChange(int kind)
     return kind == kInsertStatement || kind == kUpdateStatement || kind == kDeleteStatement;
 }
 
+SqliteError NoRowChanged()
+{
+    return SqliteError(
+        QStringLiteral("No row was changed: the record is no longer in the table, or a trigger ignored the change."));
+}
+
 bool IsNameCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
@@ -103,7 +109,7 @@ bool TdmCore::ExecBound(SqliteConnection *conn, const QString &sql, const std::v
         while (statement.step()) {
         }
         if (mustChange && conn->changes() == 0)
-            throw SqliteError(QStringLiteral("No row was changed: the record is no longer in the table."));
+            throw NoRowChanged();
         return true;
     } catch (const SqliteError &error) {
         fail(conn, instruction, error.message());
@@ -206,7 +212,7 @@ int64_t TdmCore::InsertBlob(SqliteConnection *conn, const QString &sql, const QS
         while (statement.step()) {
         }
         if (rowid && conn->changes() == 0)
-            throw SqliteError(QStringLiteral("No row was changed: the record is no longer in the table."));
+            throw NoRowChanged();
         return bytes.size();
     } catch (const SqliteError &error) {
         fail(conn, QStringLiteral("BLOB insert error:"), error.message());
