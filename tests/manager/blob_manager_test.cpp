@@ -3,6 +3,7 @@
 #include "blob_manager.h"
 #include "hex_view.h"
 #include "manager_fixture.h"
+#include "modal_driver.h"
 #include "platform/suite_message.h"
 #include "sqlite/sqlite_connection.h"
 #include "table_row_model.h"
@@ -27,41 +28,9 @@
 namespace tessaly::test {
 namespace {
 
-using Script = std::function<void(TfBlobman &)>;
+using Script = ModalDriver<TfBlobman>::Script;
 
-// Runs script on the BLOB manager as soon as it is the active modal window,
-// then closes it when the script left it open, so a test never hangs.
-class BlobManagerDriver {
-public:
-    explicit BlobManagerDriver(Script script) : m_script(std::move(script))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    bool ran() const { return m_ran; }
-    bool leftOpen() const { return m_leftOpen; }
-
-private:
-    void poll()
-    {
-        auto *dialog = qobject_cast<TfBlobman *>(QApplication::activeModalWidget());
-        if (!dialog || m_ran)
-            return;
-        m_ran = true;
-        m_timer.stop();
-        ProcessEvents();
-        m_script(*dialog);
-        m_leftOpen = dialog->isVisible();
-        if (m_leftOpen)
-            dialog->reject();
-    }
-
-    Script m_script;
-    QTimer m_timer;
-    bool m_ran = false;
-    bool m_leftOpen = false;
-};
+using BlobManagerDriver = ModalDriver<TfBlobman>;
 
 template <class T> T *Child(QWidget &dialog, const char *name)
 {

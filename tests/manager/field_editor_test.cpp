@@ -2,6 +2,7 @@
 // on a real database and worked through its controls.
 #include "field_editor.h"
 #include "manager_fixture.h"
+#include "modal_driver.h"
 #include "qsci.h"
 #include "sql_names.h"
 #include "sql_panes.h"
@@ -129,47 +130,7 @@ QStringList WithCell(QStringList before, int64_t rowid, const QString &column, c
     return before;
 }
 
-// Runs an action on the field editor as soon as it is the active modal
-// window; when the action leaves it open, it is cancelled after it.
-class EditorDriver {
-public:
-    using Action = std::function<void(TfEditField &)>;
-
-    explicit EditorDriver(Action action, int timeoutMs = 5000) : m_action(std::move(action)), m_timeoutMs(timeoutMs)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    bool ran() const { return m_ran; }
-    bool leftOpen() const { return m_leftOpen; }
-
-private:
-    void poll()
-    {
-        auto *editor = qobject_cast<TfEditField *>(QApplication::activeModalWidget());
-        if (!editor) {
-            m_waited += m_timer.interval();
-            if (m_waited >= m_timeoutMs)
-                m_timer.stop();
-            return;
-        }
-        m_timer.stop();
-        m_ran = true;
-        m_action(*editor);
-        if (editor->isVisible()) {
-            m_leftOpen = true;
-            editor->reject();
-        }
-    }
-
-    Action m_action;
-    QTimer m_timer;
-    int m_timeoutMs;
-    int m_waited = 0;
-    bool m_ran = false;
-    bool m_leftOpen = false;
-};
+using EditorDriver = ModalDriver<TfEditField>;
 
 void PressOk(TfEditField &editor)
 {
@@ -247,7 +208,7 @@ protected:
 
     // Runs "Edit selected field" on the cell; true when the editor closed
     // by itself (OK or Cancel).
-    bool editCell(int64_t rowid, int field, const EditorDriver::Action &action)
+    bool editCell(int64_t rowid, int field, const EditorDriver::Script &action)
     {
         selectCell(rowid, field);
         EditorDriver driver(action);
