@@ -350,6 +350,8 @@ TEST_F(BlobManagerTest, show_as_writes_a_private_file_and_asks_before_opening_ru
         {"'[Desktop Entry]'", "miOther", QStringLiteral("desktop"), "temp.desktop", false, false},
         {"'[Desktop Entry]'", "miOther", QStringLiteral("desktop"), "temp.desktop", true, true},
         {"'echo hi'", "miOther", QStringLiteral("sh"), "temp.sh", false, false},
+        {"'[Desktop Entry]'", "miOther", QStringLiteral("desktop."), "temp.desktop.", false, false},
+        {"'[Desktop Entry]'", "miOther", QStringLiteral("xyz"), "temp.xyz", false, false},
         {"'x'", "miOther", QStringLiteral("AppImage"), "temp.AppImage", false, false},
         {"x'7f454c460201'", "miTxt", {}, "temp.txt", false, false},
         {"'#!/bin/sh'", "miTxt", {}, "temp.txt", false, false},
@@ -444,6 +446,10 @@ TEST(RunsWhenOpened, knows_launchers_scripts_and_executables_by_type_and_by_cont
     EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".jar"), "PK"));
     EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".pdf"), "#!/usr/bin/env python"));
     EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".jpg"), "\x7f" "ELF\x02"));
+    // An unknown or odd type leaves the desktop to go by the content.
+    EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".desktop."), "[Desktop Entry]\nExec=xterm\n"));
+    EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".xyz"), "[Desktop Entry]\nExec=xterm\n"));
+    EXPECT_FALSE(RunsWhenOpened(QStringLiteral(".txt"), "[Desktop Entry]\nExec=xterm\n"));
     EXPECT_FALSE(RunsWhenOpened(QStringLiteral(".pdf"), "%PDF-1.4"));
     EXPECT_FALSE(RunsWhenOpened(QStringLiteral(".txt"), ""));
 }
