@@ -103,6 +103,26 @@ QByteArray Pattern(int size)
     return bytes;
 }
 
+// Lets the process's address space grow by at most bytes; answers the old limit.
+rlimit LimitMemoryGrowth(long long bytes)
+{
+    rlimit old {};
+    getrlimit(RLIMIT_AS, &old);
+    long long sizeKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                sizeKb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    rlimit small = old;
+    small.rlim_cur = rlim_t(sizeKb * 1024 + bytes);
+    if (sizeKb > 0 && small.rlim_cur < old.rlim_max)
+        setrlimit(RLIMIT_AS, &small);
+    return old;
+}
+
 std::vector<PromptRecord> RecordsOf(const char *kind)
 {
     std::vector<PromptRecord> found;
@@ -503,6 +523,13 @@ TEST_F(BlobManagerTest, a_refused_load_shows_the_error_and_keeps_the_dialog_open
          [this] { window->connection()->execute(QStringLiteral("pragma query_only = 1")); }},
         {"closed connection", [this] { window->connection()->close(); }},
         {"file gone", [this] { QFile::remove(folder->filePath(QStringLiteral("new.bin"))); }},
+        // A sparse file of 3 GB is more than a statement can bind: refused
+        // before it is read, so a process allowed 1 GB more memory still copes.
+        {"file too large",
+         [this] {
+             QFile big(folder->filePath(QStringLiteral("new.bin")));
+             ASSERT_TRUE(big.resize(3LL * 1024 * 1024 * 1024));
+         }},
     };
     for (const auto &[what, spoil] : cases) {
         SCOPED_TRACE(what);
@@ -515,7 +542,9 @@ TEST_F(BlobManagerTest, a_refused_load_shows_the_error_and_keeps_the_dialog_open
         bool open = false;
         openBlobManager([&](TfBlobman &dialog) {
             spoil();
+            const rlimit old = LimitMemoryGrowth(1024LL * 1024 * 1024);
             Click(dialog, "bLoad");
+            setrlimit(RLIMIT_AS, &old);
             open = dialog.isVisible();
         });
         EXPECT_TRUE(open);
