@@ -302,6 +302,21 @@ TEST_F(BlobManagerTest, a_row_gone_or_a_closed_connection_gives_the_error_dialog
     EXPECT_EQ(RecordsOf("error").size(), 3u);
 }
 
+// Columns named rowid, _rowid_ and oid leave the grid no row ID (-1); the
+// value of a row whose "rowid" column holds -1 must not open in its place.
+TEST_F(BlobManagerTest, no_row_id_opens_nothing_even_where_a_column_is_named_rowid)
+{
+    path = makeDatabase(QStringLiteral("hidden.db3"),
+                        QStringLiteral("create table h(rowid, _rowid_, oid, b blob);"
+                                       "insert into h values(-1, -1, -1, x'ab');"));
+    connectTo(path);
+    BlobManagerDriver driver([](TfBlobman &) {});
+    EXPECT_FALSE(ShowBlobManager(window, window->connection(), QStringLiteral("h"), QStringLiteral("b"), -1));
+    EXPECT_FALSE(driver.ran());
+    ASSERT_EQ(RecordsOf("error").size(), 1u);
+    EXPECT_EQ(RecordsOf("error")[0].instruction, QStringLiteral("BLOB read error:"));
+}
+
 TEST_F(BlobManagerTest, save_to_file_writes_exactly_the_bytes_over_an_old_file)
 {
     const QByteArray bytes = Pattern(70000);
