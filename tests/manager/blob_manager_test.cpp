@@ -72,6 +72,26 @@ QByteArray Pattern(int size)
     return bytes;
 }
 
+// Lets the process's address space grow by at most bytes; answers the old limit.
+rlimit LimitMemoryGrowth(long long bytes)
+{
+    rlimit old {};
+    getrlimit(RLIMIT_AS, &old);
+    long long sizeKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                sizeKb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    rlimit small = old;
+    small.rlim_cur = rlim_t(sizeKb * 1024 + bytes);
+    if (sizeKb > 0 && small.rlim_cur < old.rlim_max)
+        setrlimit(RLIMIT_AS, &small);
+    return old;
+}
+
 std::vector<PromptRecord> RecordsOf(const char *kind)
 {
     std::vector<PromptRecord> found;
@@ -251,6 +271,21 @@ TEST_F(BlobManagerTest, a_row_gone_or_a_closed_connection_gives_the_error_dialog
     EXPECT_EQ(RecordsOf("error").size(), 3u);
 }
 
+// Columns named rowid, _rowid_ and oid leave the grid no row ID (-1); the
+// value of a row whose "rowid" column holds -1 must not open in its place.
+TEST_F(BlobManagerTest, no_row_id_opens_nothing_even_where_a_column_is_named_rowid)
+{
+    path = makeDatabase(QStringLiteral("hidden.db3"),
+                        QStringLiteral("create table h(rowid, _rowid_, oid, b blob);"
+                                       "insert into h values(-1, -1, -1, x'ab');"));
+    connectTo(path);
+    BlobManagerDriver driver([](TfBlobman &) {});
+    EXPECT_FALSE(ShowBlobManager(window, window->connection(), QStringLiteral("h"), QStringLiteral("b"), -1));
+    EXPECT_FALSE(driver.ran());
+    ASSERT_EQ(RecordsOf("error").size(), 1u);
+    EXPECT_EQ(RecordsOf("error")[0].instruction, QStringLiteral("BLOB read error:"));
+}
+
 TEST_F(BlobManagerTest, save_to_file_writes_exactly_the_bytes_over_an_old_file)
 {
     const QByteArray bytes = Pattern(70000);
@@ -319,6 +354,8 @@ TEST_F(BlobManagerTest, show_as_writes_a_private_file_and_asks_before_opening_ru
         {"'[Desktop Entry]'", "miOther", QStringLiteral("desktop"), "temp.desktop", false, false},
         {"'[Desktop Entry]'", "miOther", QStringLiteral("desktop"), "temp.desktop", true, true},
         {"'echo hi'", "miOther", QStringLiteral("sh"), "temp.sh", false, false},
+        {"'[Desktop Entry]'", "miOther", QStringLiteral("desktop."), "temp.desktop.", false, false},
+        {"'[Desktop Entry]'", "miOther", QStringLiteral("xyz"), "temp.xyz", false, false},
         {"'x'", "miOther", QStringLiteral("AppImage"), "temp.AppImage", false, false},
         {"x'7f454c460201'", "miTxt", {}, "temp.txt", false, false},
         {"'#!/bin/sh'", "miTxt", {}, "temp.txt", false, false},
@@ -413,6 +450,10 @@ TEST(RunsWhenOpened, knows_launchers_scripts_and_executables_by_type_and_by_cont
     EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".jar"), "PK"));
     EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".pdf"), "#!/usr/bin/env python"));
     EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".jpg"), "\x7f" "ELF\x02"));
+    // An unknown or odd type leaves the desktop to go by the content.
+    EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".desktop."), "[Desktop Entry]\nExec=xterm\n"));
+    EXPECT_TRUE(RunsWhenOpened(QStringLiteral(".xyz"), "[Desktop Entry]\nExec=xterm\n"));
+    EXPECT_FALSE(RunsWhenOpened(QStringLiteral(".txt"), "[Desktop Entry]\nExec=xterm\n"));
     EXPECT_FALSE(RunsWhenOpened(QStringLiteral(".pdf"), "%PDF-1.4"));
     EXPECT_FALSE(RunsWhenOpened(QStringLiteral(".txt"), ""));
 }
@@ -466,6 +507,13 @@ TEST_F(BlobManagerTest, a_refused_load_shows_the_error_and_keeps_the_dialog_open
          [this] { window->connection()->execute(QStringLiteral("pragma query_only = 1")); }},
         {"closed connection", [this] { window->connection()->close(); }},
         {"file gone", [this] { QFile::remove(folder->filePath(QStringLiteral("new.bin"))); }},
+        // A sparse file of 3 GB is more than a statement can bind: refused
+        // before it is read, so a process allowed 1 GB more memory still copes.
+        {"file too large",
+         [this] {
+             QFile big(folder->filePath(QStringLiteral("new.bin")));
+             ASSERT_TRUE(big.resize(3LL * 1024 * 1024 * 1024));
+         }},
     };
     for (const auto &[what, spoil] : cases) {
         SCOPED_TRACE(what);
@@ -478,7 +526,9 @@ TEST_F(BlobManagerTest, a_refused_load_shows_the_error_and_keeps_the_dialog_open
         bool open = false;
         openBlobManager([&](TfBlobman &dialog) {
             spoil();
+            const rlimit old = LimitMemoryGrowth(1024LL * 1024 * 1024);
             Click(dialog, "bLoad");
+            setrlimit(RLIMIT_AS, &old);
             open = dialog.isVisible();
         });
         EXPECT_TRUE(open);

@@ -511,6 +511,50 @@ TEST_F(SqlBuilderTest, a_saved_layout_loads_back_with_its_panels_ticks_and_joins
     EXPECT_TRUE(area->panels().front()->isMaster());
 }
 
+// A builder file trims its lines and ends blocks at "." and "...": saving
+// names it cannot keep still writes the file, and says which they are.
+TEST_F(SqlBuilderTest, saving_names_a_builder_file_cannot_keep_warns_which_they_are)
+{
+    makeDatabase(QStringLiteral("builder.db3"),
+                 QStringLiteral("CREATE TABLE \" odd\" (\".\" TEXT, \"...\" TEXT, \" pad\" INTEGER, "
+                                "\"two\nlines\" TEXT, fine TEXT);"));
+    run("actRefresh");
+    TfSQLbuilder *builder = openBuilder();
+    ASSERT_TRUE(builder);
+    TTablePanel *customer = insert(builder, QStringLiteral("customer"));
+    TTablePanel *odd = insert(builder, QStringLiteral(" odd"));
+    ASSERT_TRUE(customer && odd);
+    tickOnly(odd, {QStringLiteral("."), QStringLiteral("fine")});
+    ASSERT_TRUE(drag(odd, QStringLiteral("two\nlines"), customer, QStringLiteral("id")));
+    click(builder->area()->joinEditor(), "ok_join");
+
+    const QString file = folder->filePath(QStringLiteral("odd.bld"));
+    ScriptedPrompts().clear();
+    ScriptedPrompts().enqueue(file);
+    trigger(builder, "actSaveb");
+    EXPECT_TRUE(QFile::exists(file));
+    std::vector<PromptRecord> warnings;
+    for (const PromptRecord &record : ScriptedPrompts().records()) {
+        if (record.kind == QStringLiteral("warning"))
+            warnings.push_back(record);
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front().instruction, QStringLiteral("Save SQL builder file:"));
+    EXPECT_EQ(warnings.front().content.split(u'\n').mid(1),
+              (QStringList{QStringLiteral("\" odd\""), QStringLiteral("\" odd\".\".\""),
+                           QStringLiteral("\" odd\".\"two\\nlines\"")}));
+
+    // Unticked columns are not written, so nothing is said of them.
+    odd->setAllTicked(false);
+    ScriptedPrompts().clear();
+    ScriptedPrompts().enqueue(file);
+    trigger(builder, "actSaveb");
+    ASSERT_FALSE(ScriptedPrompts().records().empty());
+    EXPECT_EQ(ScriptedPrompts().records().back().kind, QStringLiteral("warning"));
+    EXPECT_EQ(ScriptedPrompts().records().back().content.split(u'\n').mid(1),
+              (QStringList{QStringLiteral("\" odd\""), QStringLiteral("\" odd\".\"two\\nlines\"")}));
+}
+
 TEST_F(SqlBuilderTest, names_with_spaces_quotes_and_keywords_run_as_a_view)
 {
     makeDatabase(QStringLiteral("builder.db3"),

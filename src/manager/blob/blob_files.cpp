@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -23,6 +24,34 @@ const char *const kRunnableExtensions[] = {
     "elf",     "so",  "appimage", "jar", "jnlp", "py", "pyw", "pl",  "rb",      "php",    "lua",  "tcl",
     "js",      "exe", "com",  "bat", "cmd", "msi",  "ps1",  "vbs",  "scr",     "deb",    "rpm",  "flatpakref",
     "snap",    "x86_64"};
+
+// The types a desktop runs or hands to a launcher, as it names them.
+const char *const kRunnableTypes[] = {
+    "application/x-desktop",       "application/x-executable",   "application/x-sharedlib",
+    "application/x-shellscript",   "application/x-ms-dos-executable", "application/x-msdownload",
+    "application/vnd.appimage",    "application/x-java-archive", "application/x-java-jnlp-file",
+};
+
+// Enough of the value for the content rules of the desktop's type database.
+constexpr qsizetype kSniffBytes = 4096;
+
+QString ViewerFileName(const QString &extension)
+{
+    return QStringLiteral("temp") + CleanViewerExtension(extension);
+}
+
+// The desktop picks a type by the file's name and, when that says nothing
+// (an unknown or odd extension), by the first bytes.
+bool DesktopTypeRuns(const QString &extension, const QByteArray &bytes)
+{
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFileNameAndData(ViewerFileName(extension), bytes.left(kSniffBytes));
+    for (const char *runnable : kRunnableTypes) {
+        if (type.inherits(QLatin1String(runnable)))
+            return true;
+    }
+    return false;
+}
 
 QString SystemError(const QString &path)
 {
@@ -96,7 +125,7 @@ QString WriteViewerFile(const QByteArray &bytes, const QString &extension, QStri
     const QString folder = ViewerFolder(error);
     if (folder.isEmpty())
         return {};
-    const QString path = QDir(folder).filePath(QStringLiteral("temp") + CleanViewerExtension(extension));
+    const QString path = QDir(folder).filePath(ViewerFileName(extension));
     if (!WriteBytesSafely(path, bytes, error))
         return {};
     if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)) {
@@ -115,7 +144,7 @@ bool RunsWhenOpened(const QString &extension, const QByteArray &bytes)
         if (type == QLatin1String(runnable))
             return true;
     }
-    return false;
+    return DesktopTypeRuns(extension, bytes);
 }
 
 } // namespace tessaly

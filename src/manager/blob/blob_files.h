@@ -26,7 +26,8 @@ QString ViewerFolder(QString *error);
 QString WriteViewerFile(const QByteArray &bytes, const QString &extension, QString *error);
 
 // True when the desktop would run the file as a program rather than show
-// it: by its extension, or by bytes that start as a script or an executable.
+// it: by its extension, by bytes that start as a script or an executable, or
+// by the type the desktop's type database gives its name and first bytes.
 bool RunsWhenOpened(const QString &extension, const QByteArray &bytes);
 
 } // namespace tessaly

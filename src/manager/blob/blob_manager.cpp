@@ -83,6 +83,10 @@ bool ShowBlobManager(QWidget *manager, SqliteConnection *conn, const QString &ta
     try {
         if (!conn)
             throw SqliteError(QStringLiteral("The database is not open."));
+        // -1: the grid has no row ID for the record (a view, a table without
+        // rowid, or one whose columns hide every name of it).
+        if (rowid < 0)
+            throw SqliteError(QStringLiteral("The record has no row ID to read its value by."));
         WaitCursor wait;
         bytes = ReadBlob(*conn, table, field, rowid);
         rowIdName = RowIdName(*conn, table);

@@ -67,6 +67,8 @@ private:
     void setStatement(const QStringList &lines);
     TTablePanel *placeTable(const QString &table);
     void applyFile(const builder::BuilderFile &file);
+    // Says which names of the layout a builder file cannot keep.
+    void warnOfLostNames();
     void placeWindow(const builder::BuilderFile &file);
 
     void onInsertTable();

@@ -7,6 +7,7 @@
 #include "join_editor.h"
 #include "platform/prompt_service.h"
 #include "result_lexer.h"
+#include "sql_names.h"
 #include "sql_panes.h"
 #include "sql_text.h"
 #include "sql_window_bridge.h"
@@ -38,6 +39,43 @@ QString Listed(const QStringList &names, const QString &table)
             return name;
     }
     return {};
+}
+
+// The reader trims its lines, skips empty ones and takes "." and "..." in the
+// panel section as block and section ends, so such names do not load back.
+bool LostInFile(const QString &name, bool inPanelSection)
+{
+    if (name.trimmed() != name || name.isEmpty() || name.contains(u'\n') || name.contains(u'\r'))
+        return true;
+    return inPanelSection && (name == QLatin1String(".") || name == QLatin1String("..."));
+}
+
+// The names of layout that a builder file cannot keep, as "table" or "table.column".
+QStringList NamesLostInFile(const builder::Layout &layout)
+{
+    QStringList lost;
+    const auto shown = [](const QString &table, const QString &column) {
+        QString name = column.isNull() ? QuoteIdentifier(table) : QuoteIdentifier(table) + u'.' + QuoteIdentifier(column);
+        return name.replace(u'\n', QLatin1String("\\n")).replace(u'\r', QLatin1String("\\r"));
+    };
+    for (const builder::Panel &panel : layout.panels) {
+        if (LostInFile(panel.table, true))
+            lost << shown(panel.table, QString());
+        for (size_t i = 0; i < panel.ticked.size() && i < size_t(panel.columns.size()); ++i) {
+            if (panel.ticked[i] && LostInFile(panel.columns[qsizetype(i)], true))
+                lost << shown(panel.table, panel.columns[qsizetype(i)]);
+        }
+    }
+    for (const builder::Join *join : builder::JoinsInListOrder(layout)) {
+        const builder::Panel *left = layout.panel(join->leftId);
+        const builder::Panel *joined = layout.panel(join->joinedId);
+        if (left && LostInFile(join->leftColumn, false))
+            lost << shown(left->table, join->leftColumn);
+        if (joined && LostInFile(join->joinedColumn, false))
+            lost << shown(joined->table, join->joinedColumn);
+    }
+    lost.removeDuplicates();
+    return lost;
 }
 
 } // namespace
@@ -112,10 +150,25 @@ bool TfSQLbuilder::saveFile(const QString &path)
 {
     const QStringList lines = builder::BuilderFileLines(QRect(pos(), size()), m_area->snapshot());
     QString error;
-    if (!lines.isEmpty() && builder::WriteBuilderFile(path, lines, &error))
+    if (!lines.isEmpty() && builder::WriteBuilderFile(path, lines, &error)) {
+        warnOfLostNames();
         return true;
+    }
     Prompts().error(QStringLiteral("Save SQL builder file error:"), error, QStringLiteral("Error"));
     return false;
+}
+
+void TfSQLbuilder::warnOfLostNames()
+{
+    const QStringList lost = NamesLostInFile(m_area->snapshot());
+    if (lost.isEmpty())
+        return;
+    Prompts().warning(QStringLiteral("Save SQL builder file:"),
+                      QStringLiteral("A builder file cannot keep line breaks, blanks at the ends of a name, or "
+                                     "columns named \".\" or \"...\"; these names will not load back as they "
+                                     "are:\n") +
+                          lost.join(u'\n'),
+                      QStringLiteral("Warning"));
 }
 
 void TfSQLbuilder::onLoadb()

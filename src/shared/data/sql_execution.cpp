@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 namespace tessaly {
 namespace {
@@ -67,6 +68,13 @@ QByteArray ReadWholeFile(const QString &fileName)
         throw SqliteError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
     if (file.isSequential())
         return file.readAll();
+    // A statement binds at most this many bytes; a larger file is refused
+    // before it is read into memory.
+    if (file.size() > std::numeric_limits<int>::max())
+        throw SqliteError(QStringLiteral("The file \"%1\" is too large for a BLOB value (%2 bytes, at most %3).")
+                              .arg(fileName)
+                              .arg(file.size())
+                              .arg(std::numeric_limits<int>::max()));
     QByteArray bytes(file.size(), Qt::Uninitialized);
     qint64 done = 0;
     while (done < bytes.size()) {
