@@ -248,4 +248,18 @@ bool RefuseOtherDatabase(const SqliteConnection *conn, const QString &database, 
     return true;
 }
 
+bool RunIntoPane(intptr_t owner, SqliteConnection *conn, QsciScintilla *editor, QsciScintilla *result,
+                 ResultLexer *lexer, const QString &objectName)
+{
+    QStringList lines;
+    QStringList keywords = lexer->keywordList();
+    int errorAt = -1;
+    const bool ok = sqlw::RunScript(owner, conn, lines, &keywords, editor->text(), objectName, &errorAt);
+    lexer->setKeywords(keywords);
+    SetResultText(result, lines.join(QLatin1Char('\n')));
+    if (!ok && errorAt >= 0)
+        PlaceCaret(editor, errorAt);
+    return ok;
+}
+
 } // namespace tessaly::sqlpane

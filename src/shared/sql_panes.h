@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QAction;
@@ -75,6 +76,12 @@ void PlaceCaret(QsciScintilla *editor, int index);
 // owner has connected to another file than database since the window
 // opened: its text was meant for the old database.
 bool RefuseOtherDatabase(const SqliteConnection *conn, const QString &database, QsciScintilla *result);
+
+// Runs the editor's text as a script for owner on conn, shows what came back
+// in the result pane (the lexer learns its keywords) and, when it failed at a
+// known place, puts the editor's caret there. True when the run succeeded.
+bool RunIntoPane(intptr_t owner, SqliteConnection *conn, QsciScintilla *editor, QsciScintilla *result,
+                 ResultLexer *lexer, const QString &objectName);
 
 } // namespace sqlpane
 } // namespace tessaly

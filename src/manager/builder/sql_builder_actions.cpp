@@ -10,7 +10,6 @@
 #include "sql_names.h"
 #include "sql_panes.h"
 #include "sql_text.h"
-#include "sql_window_bridge.h"
 #include "table_chooser.h"
 #include "window_utils.h"
 
@@ -124,17 +123,8 @@ void TfSQLbuilder::onRunSQL()
 {
     if (!m_actRunSQL->isEnabled())
         return;
-    if (m_conn && !sqlpane::RefuseOtherDatabase(m_conn, m_database, m_result)) {
-        QStringList lines;
-        QStringList keywords = m_resultLexer->keywordList();
-        int errorAt = -1;
-        const bool ok = sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(),
-                                        m_viewName->text().trimmed(), &errorAt);
-        m_resultLexer->setKeywords(keywords);
-        sqlpane::SetResultText(m_result, lines.join(QLatin1Char('\n')));
-        if (!ok && errorAt >= 0)
-            sqlpane::PlaceCaret(m_editor, errorAt);
-    }
+    if (m_conn && !sqlpane::RefuseOtherDatabase(m_conn, m_database, m_result))
+        sqlpane::RunIntoPane(m_owner, m_conn, m_editor, m_result, m_resultLexer, m_viewName->text().trimmed());
     raise();
     activateWindow();
 }

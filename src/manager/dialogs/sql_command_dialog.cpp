@@ -231,18 +231,10 @@ void SqlCommandDialog::onRunSQL()
         activateWindow();
         return;
     }
-    QStringList lines;
-    QStringList keywords = m_resultLexer->keywordList();
-    int errorAt = -1;
-    const bool ok = sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(), newName(), &errorAt);
-    m_resultLexer->setKeywords(keywords);
-    sqlpane::SetResultText(m_result, lines.join(QLatin1Char('\n')));
-    if (ok) {
+    if (sqlpane::RunIntoPane(m_owner, m_conn, m_editor, m_result, m_resultLexer, newName())) {
         close();
         return;
     }
-    if (errorAt >= 0)
-        sqlpane::PlaceCaret(m_editor, errorAt);
     raise();
     activateWindow();
 }
