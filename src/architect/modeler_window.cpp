@@ -1,25 +1,92 @@
 #include "modeler_window.h"
 
+#include "data_module.h"
+#include "model.h"
+#include "model_canvas.h"
+#include "platform/prompt_service.h"
+#include "sql_text.h"
+#include "sql_window.h"
 #include "window_utils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QSettings>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolTip>
 
 namespace tessaly {
 namespace {
 
 Handle g_rememberedWindow = 0;
 
+const QString kCaptionSuffix = QStringLiteral("  SQLite3 Database architect");
+const QString kNotSavedQuestion =
+    QStringLiteral("The current model is not saved, the changes will be lost. Continue?");
+constexpr int kHintPauseMs = 1000;
+
+// Operations the link buttons, notes and editors post to this window.
+constexpr int kEditLink = 1;
+constexpr int kDeleteLink = 2;
+constexpr int kModelChanged = 3;
+
+// Hint pauses are style hints in Qt; this style changes only that one.
+class HintPauseStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return kHintPauseMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The architect's hint look for the whole application: the panel colour and
+// a pause of a second before a hint shows.
+void ApplyArchitectHints()
+{
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase, QColor(218, 234, 253));
+    hints.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(hints);
+    if (QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) != kHintPauseMs)
+        QApplication::setStyle(new HintPauseStyle(QApplication::style()->name()));
+}
+
 } // namespace
 
-TfModelerWin::TfModelerWin(Handle host, int32_t toolCode) : ToolMainWindow(host, toolCode)
+TfModelerWin::TfModelerWin(Handle host, int32_t toolCode)
+    : ToolMainWindow(host, toolCode), m_model(std::make_unique<Tmodel>())
 {
     setObjectName(QStringLiteral("TfModelerWin"));
-    setWindowTitle(QStringLiteral("SQLite3 database architect"));
-    SetFormHint(this, QStringLiteral("S3MODEL"));
+    ApplyArchitectHints();
+    buildActions();
+    buildCentre();
+    buildToolbar();
+    buildMenus();
+    connectHandlers();
+    m_canvas->setOwnerWindow(HandleOf(this));
+    SetFormHint(this, QStringLiteral("SQLITE3DA"));
     LoadFormSize(this);
-    KeepClearOfBar(this);
+    setProjectPath(PluginPath(QStringLiteral("sample.da3")));
+    m_path->setText(QStringLiteral("***"));
+    retitle();
+    updateActions();
 }
 
 TfModelerWin::~TfModelerWin()
 {
+    // The canvas follows the model's signals: it goes before the model.
+    delete m_canvas;
+    m_canvas = nullptr;
     if (g_rememberedWindow == HandleOf(this))
         g_rememberedWindow = 0;
 }
@@ -34,10 +101,94 @@ void TfModelerWin::forget()
     g_rememberedWindow = 0;
 }
 
-bool TfModelerWin::mayClose()
+void TfModelerWin::guarded(const std::function<void()> &handler)
 {
-    SaveFormSize(this);
-    return true;
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        logError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        logError(QStringLiteral("Unknown error"));
+    }
+    updateActions();
+}
+
+void TfModelerWin::logError(const QString &message)
+{
+    const auto settings = OpenSettings();
+    settings->setValue(QStringLiteral("LAST_ERROR/MSG"),
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                           QStringLiteral(": ") + message);
+}
+
+void TfModelerWin::showError(const QString &instruction, const QString &content)
+{
+    logError(content.isEmpty() ? instruction : instruction + u' ' + content);
+    Prompts().error(instruction, content, QStringLiteral("Error"));
+}
+
+void TfModelerWin::setModified(bool modified)
+{
+    m_modified = modified;
+    updateActions();
+}
+
+void TfModelerWin::updateActions()
+{
+    const bool any = !m_model->tables().empty() || !m_model->comments().empty();
+    if (!any)
+        m_modified = false;
+    m_actCreateScript->setEnabled(any);
+    m_actSaveAs->setEnabled(any);
+    m_actSave->setEnabled(any && m_modified);
+    m_actExportPng->setEnabled(any);
+    m_actExportSvg->setEnabled(any);
+}
+
+void TfModelerWin::retitle()
+{
+    setWindowTitle(m_dbName->text() + kCaptionSuffix);
+    PostSuiteMessage(host(), suite::launcher::kInspectorShow, HandleOf(this));
+}
+
+void TfModelerWin::setProjectPath(const QString &path)
+{
+    m_projectPath = path;
+}
+
+bool TfModelerWin::mayDiscardChanges()
+{
+    Tdm *dm = DataModule();
+    if (!m_modified)
+        return true;
+    return dm ? dm->Confirm(kNotSavedQuestion)
+              : Prompts().confirm(kNotSavedQuestion, QStringLiteral("Warning"));
+}
+
+intptr_t TfModelerWin::suiteMessage(int operation, intptr_t argument)
+{
+    switch (operation) {
+    case kEditLink:
+        guarded([this, argument] { editLinkById(int32_t(argument)); });
+        return 0;
+    case kDeleteLink:
+        guarded([this, argument] { deleteLinkById(int32_t(argument)); });
+        return 0;
+    case kModelChanged:
+        setModified(true);
+        return 0;
+    case suite::launcher::kInspectorShow:
+        PostSuiteMessage(host(), suite::launcher::kInspectorShow, argument);
+        return 0;
+    case suite::launcher::kInspectorRemove:
+        m_scriptWindow = nullptr;
+        PostSuiteMessage(host(), suite::launcher::kInspectorRemove, argument);
+        return 0;
+    case suite::launcher::kToolActivated:
+        return toolCode();
+    default:
+        return ToolMainWindow::suiteMessage(operation, argument);
+    }
 }
 
 void TfModelerWin::changeEvent(QEvent *event)
@@ -45,6 +196,32 @@ void TfModelerWin::changeEvent(QEvent *event)
     ToolMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         g_rememberedWindow = HandleOf(this);
+}
+
+void TfModelerWin::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && !m_shownOnce) {
+        m_shownOnce = true;
+        KeepClearOfBar(this);
+        FitToScreen(this);
+        guarded([this] { readModel(m_projectPath); });
+    }
+    ToolMainWindow::showEvent(event);
+}
+
+bool TfModelerWin::mayClose()
+{
+    return mayDiscardChanges();
+}
+
+void TfModelerWin::closeEvent(QCloseEvent *event)
+{
+    ToolMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    SaveFormSize(this);
+    const auto settings = OpenSettings();
+    settings->setValue(QStringLiteral("INIT/LAST_PROJECT"), m_projectPath);
 }
 
 } // namespace tessaly
