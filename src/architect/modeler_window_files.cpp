@@ -32,8 +32,9 @@ void TfModelerWin::clearModel()
     retitle();
 }
 
-bool TfModelerWin::readModel(const QString &path)
+bool TfModelerWin::readModel(const QString &file)
 {
+    const QString path = file; // clearing empties the project path it may refer to
     clearModel();
     const bool exists = !path.trimmed().isEmpty() && QFileInfo::exists(path);
     if (exists)

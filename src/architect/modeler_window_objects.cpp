@@ -20,6 +20,22 @@ constexpr int kCascadeStep = 8;
 // A table's own comment note sits this far right of and below the table.
 constexpr int kTableCommentOffset = 32;
 
+// Runs an editor on an object just added for it: an object whose editor did
+// not confirm it (Cancel, or an error escaping the editor) leaves the model.
+template <class T, class Edit, class Remove> bool EditNew(T *object, Edit edit, Remove remove)
+{
+    bool confirmed = false;
+    try {
+        confirmed = edit(*object);
+    } catch (...) {
+        remove(object);
+        throw;
+    }
+    if (!confirmed)
+        remove(object);
+    return confirmed;
+}
+
 bool Confirm(const QString &question)
 {
     Tdm *dm = DataModule();
@@ -54,10 +70,10 @@ Ttable *TfModelerWin::newTableRoutine()
 void TfModelerWin::onAddTable()
 {
     Ttable *table = newTableRoutine();
-    if (!Editors().editTable(this, *m_model, *table, 0)) {
-        m_model->removeTable(table);
+    if (!EditNew(
+            table, [this](Ttable &t) { return Editors().editTable(this, *m_model, t, 0); },
+            [this](Ttable *t) { m_model->removeTable(t); }))
         return;
-    }
     m_model->notifyTableChanged(table);
     m_canvas->setTableVisible(table, true);
     setModified(true);
@@ -130,10 +146,10 @@ void TfModelerWin::insertComment(int left, int top, const QString &text)
     if (!text.isNull())
         comment->text = text;
     Tcomment *added = m_model->addComment(std::move(comment));
-    if (!Editors().editComment(this, *added)) {
-        m_model->removeComment(added);
+    if (!EditNew(
+            added, [this](Tcomment &c) { return Editors().editComment(this, c); },
+            [this](Tcomment *c) { m_model->removeComment(c); }))
         return;
-    }
     m_model->notifyCommentChanged(added);
     m_canvas->sizeCommentToText(added);
     advanceCascade();

@@ -1,0 +1,234 @@
+#include "modeler_fixture.h"
+
+#include "data_module.h"
+#include "model_file.h"
+#include "platform/settings_file.h"
+#include "script_gen.h"
+#include "sql_text.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QToolBar>
+#define slots Q_SLOTS
+#define signals Q_SIGNALS
+#include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
+
+namespace tessaly::test {
+namespace {
+
+using ModelerFiles = ModelerFixture;
+
+const QString kDamaged = QStringLiteral("The file type is not correct, or is damaged!");
+const QString kNotSaved = QStringLiteral("The current model is not saved, the changes will be lost. Continue?");
+
+QString WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+TEST_F(ModelerFiles, saves_as_and_reopens_the_same_model_byte_for_byte)
+{
+    open();
+    Ttable *a = addTable(QStringLiteral("ORDERS"));
+    Ttable *b = addTable(QStringLiteral("ITEMS"));
+    addLink(a, b);
+    window->findChild<QLineEdit *>(QStringLiteral("eDBName"))->setText(QStringLiteral("shop"));
+
+    // The save dialog's answer gets the model extension.
+    ScriptedPrompts().enqueue(path(QStringLiteral("shop")));
+    run("actSaveAs");
+    const QString file = path(QStringLiteral("shop.da3"));
+    EXPECT_EQ(window->projectPath(), file);
+    EXPECT_EQ(pathLabel(), file);
+    EXPECT_FALSE(enabled("actSave"));
+    const QByteArray saved = FileBytes(file);
+    EXPECT_EQ(saved, ModelBytes(window->model()));
+
+    run("actNewProject");
+    EXPECT_TRUE(window->model().tables().empty());
+    ScriptedPrompts().enqueue(file);
+    run("actLoad");
+    EXPECT_EQ(ModelBytes(window->model()), saved);
+    EXPECT_EQ(dbNameText(), QStringLiteral("shop"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("shop  SQLite3 Database architect"));
+    EXPECT_FALSE(window->isModified());
+
+    // "Save project" writes to the project path without asking.
+    addTable(QStringLiteral("MORE"));
+    ScriptedPrompts().clear();
+    run("actSave");
+    EXPECT_TRUE(prompts(QStringLiteral("save")).empty());
+    EXPECT_EQ(FileBytes(file), ModelBytes(window->model()));
+    EXPECT_FALSE(enabled("actSave"));
+}
+
+TEST_F(ModelerFiles, new_and_open_ask_before_dropping_unsaved_changes)
+{
+    const QString other = WriteFile(path(QStringLiteral("other.da3")), SmallModelBytes());
+    open();
+    addTable(QStringLiteral("MINE"));
+    const QByteArray mine = ModelBytes(window->model());
+
+    for (const char *name : {"actNewProject", "actLoad"}) {
+        ScriptedPrompts().clear();
+        ScriptedPrompts().enqueue(false);
+        run(name);
+        EXPECT_EQ(ModelBytes(window->model()), mine) << name;
+        ASSERT_EQ(prompts(QStringLiteral("confirm")).size(), 1u) << name;
+        EXPECT_EQ(prompts(QStringLiteral("confirm"))[0].instruction, kNotSaved);
+        EXPECT_TRUE(prompts(QStringLiteral("open")).empty()) << name;
+    }
+
+    ScriptedPrompts().clear();
+    ScriptedPrompts().enqueue(true);
+    ScriptedPrompts().enqueue(other);
+    run("actLoad");
+    ASSERT_EQ(prompts(QStringLiteral("open")).size(), 1u);
+    EXPECT_EQ(ModelBytes(window->model()), SmallModelBytes());
+    EXPECT_EQ(window->projectPath(), other);
+
+    // An unchanged model is dropped without a question.
+    ScriptedPrompts().clear();
+    run("actNewProject");
+    EXPECT_TRUE(prompts(QStringLiteral("confirm")).empty());
+    EXPECT_TRUE(window->model().tables().empty());
+    EXPECT_EQ(pathLabel(), QStringLiteral("***"));
+    EXPECT_EQ(dbNameText(), QString());
+    EXPECT_TRUE(window->projectPath().isEmpty());
+}
+
+TEST_F(ModelerFiles, a_damaged_file_shows_the_message_and_the_window_goes_on_working)
+{
+    const QByteArray good = SmallModelBytes();
+    QByteArray hugeCount = good;
+    hugeCount.replace(8, 4, QByteArray::fromHex("ffffff7f")); // the name's byte count
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"wrong magic", QByteArray("not a model file at all")},
+        {"cut inside a table", good.left(good.size() / 2)},
+        {"cut before the comments", good.left(good.size() - 20)},
+        {"huge text count", hugeCount},
+    };
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = WriteFile(path(QStringLiteral("bad.da3")), c.bytes);
+        QFile::remove(SettingsFilePath());
+        ScriptedPrompts().clear();
+        ScriptedPrompts().enqueue(file);
+        run("actLoad");
+        const auto errors = prompts(QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].instruction, kDamaged);
+        const auto settings = OpenSettingsFile(SettingsFilePath());
+        EXPECT_TRUE(settings->value(QStringLiteral("LAST_ERROR/MSG")).toString().contains(kDamaged));
+        // Nothing points at the damaged file: a save asks for a new one.
+        EXPECT_TRUE(window->projectPath().isEmpty());
+        EXPECT_EQ(FileBytes(file), c.bytes);
+
+        const size_t before = window->model().tables().size();
+        ASSERT_NE(addTable(QStringLiteral("AFTER")), nullptr);
+        EXPECT_EQ(window->model().tables().size(), before + 1);
+        const QString saved = path(QStringLiteral("after.da3"));
+        ScriptedPrompts().enqueue(saved);
+        run("actSave");
+        EXPECT_EQ(FileBytes(saved), ModelBytes(window->model()));
+        Tmodel again;
+        EXPECT_TRUE(ReadModelFile(saved, again).read);
+        EXPECT_EQ(window->model().tables().back()->name, QStringLiteral("AFTER"));
+    }
+}
+
+TEST_F(ModelerFiles, reads_the_start_up_model_from_the_plug_in_folder)
+{
+    const QString sample = PluginPath(QStringLiteral("sample.da3"));
+    const bool hadSample = QFile::exists(sample);
+    const QByteArray previous = FileBytes(sample);
+    WriteFile(sample, SmallModelBytes());
+    open();
+    EXPECT_EQ(ModelBytes(window->model()), SmallModelBytes());
+    EXPECT_EQ(window->projectPath(), sample);
+    EXPECT_EQ(dbNameText(), QStringLiteral("shop"));
+    EXPECT_FALSE(window->isModified());
+    EXPECT_TRUE(enabled("actSaveAs"));
+    EXPECT_FALSE(enabled("actSave"));
+    if (hadSample)
+        WriteFile(sample, previous);
+    else
+        QFile::remove(sample);
+}
+
+TEST_F(ModelerFiles, the_script_goes_into_a_connectionless_sql_window_that_runs_create_database)
+{
+    open();
+    Ttable *a = addTable(QStringLiteral("ORDERS"));
+    a->fields.push_back({window->model().newId(), Tfield_item{0, "ID", "INTEGER", "", "", "", 0, 0, true, true}});
+    ScriptedPrompts().enqueue(path(QStringLiteral("My Shop.da3")));
+    run("actSaveAs");
+
+    run("actCreateScript");
+    TfSQL3Window2 *script = window->scriptWindow();
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->connection(), nullptr);
+    EXPECT_EQ(script->windowTitle(), QStringLiteral("Create database SQL script."));
+    EXPECT_EQ(dbNameText(), QStringLiteral("myshop"));
+    QStringList lines;
+    CreateScript(window->model(), QStringLiteral("myshop"), lines);
+    EXPECT_EQ(script->editor()->text(), lines.join(u'\n'));
+    QAction *createDb = action("actCreateDB");
+    EXPECT_TRUE(script->findChild<QMenu *>(QStringLiteral("PopupMenu1"))->actions().contains(createDb));
+    bool onToolbar = false;
+    for (QToolBar *bar : script->findChildren<QToolBar *>())
+        onToolbar = onToolbar || bar->actions().contains(createDb);
+    EXPECT_TRUE(onToolbar);
+
+    // A second request reuses the window with a fresh script.
+    script->editor()->setText(QStringLiteral("edited"));
+    run("actCreateScript");
+    EXPECT_EQ(window->scriptWindow(), script);
+    EXPECT_EQ(script->editor()->text(), lines.join(u'\n'));
+
+    // When the script window goes, its 89 makes the window forget it.
+    delete script;
+    ProcessEvents();
+    EXPECT_EQ(window->scriptWindow(), nullptr);
+    host.received.clear();
+    run("actCreateDB");
+    EXPECT_TRUE(host.openedDatabases.isEmpty());
+}
+
+TEST_F(ModelerFiles, an_export_that_cannot_be_written_shows_the_error_dialog)
+{
+    open();
+    addTable(QStringLiteral("A"));
+    for (const char *name : {"actExportPng", "actExportSvg"}) {
+        ScriptedPrompts().clear();
+        ScriptedPrompts().enqueue(path(QStringLiteral("missing/folder/diagram")));
+        run(name);
+        ASSERT_EQ(prompts(QStringLiteral("save")).size(), 1u) << name;
+        EXPECT_EQ(prompts(QStringLiteral("error")).size(), 1u) << name;
+    }
+}
+
+TEST_F(ModelerFiles, zoom_leaves_the_model_untouched)
+{
+    open();
+    addTable(QStringLiteral("A"));
+    const QByteArray before = ModelBytes(window->model());
+    for (const char *name : {"actZoomIn", "actZoomOut", "actZoomFit"})
+        run(name);
+    EXPECT_EQ(ModelBytes(window->model()), before);
+}
+
+} // namespace
+} // namespace tessaly::test
