@@ -70,6 +70,20 @@ TEST_F(ModelerFiles, saves_as_and_reopens_the_same_model_byte_for_byte)
     EXPECT_FALSE(enabled("actSave"));
 }
 
+TEST_F(ModelerFiles, saving_tells_the_user_which_texts_were_too_long_for_the_file)
+{
+    open();
+    Ttable *table = addTable(QStringLiteral("A"));
+    table->comment = QString(1500, u'c');
+    ScriptedPrompts().enqueue(path(QStringLiteral("cut.da3")));
+    run("actSaveAs");
+    const auto warnings = prompts(QStringLiteral("warning"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_FALSE(warnings[0].content.isEmpty());
+    EXPECT_TRUE(prompts(QStringLiteral("error")).empty());
+    EXPECT_EQ(window->projectPath(), path(QStringLiteral("cut.da3")));
+}
+
 TEST_F(ModelerFiles, new_and_open_ask_before_dropping_unsaved_changes)
 {
     const QString other = WriteFile(path(QStringLiteral("other.da3")), SmallModelBytes());
