@@ -9,15 +9,12 @@
 #include "window_utils.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QSettings>
 #include <QShowEvent>
-#include <QStyle>
 #include <QToolTip>
 
 namespace tessaly {
@@ -28,37 +25,21 @@ Handle g_rememberedWindow = 0;
 const QString kCaptionSuffix = QStringLiteral("  SQLite3 Database architect");
 const QString kNotSavedQuestion =
     QStringLiteral("The current model is not saved, the changes will be lost. Continue?");
-constexpr int kHintPauseMs = 1000;
 
 // Operations the link buttons, notes and editors post to this window.
 constexpr int kEditLink = 1;
 constexpr int kDeleteLink = 2;
 constexpr int kModelChanged = 3;
 
-// Hint pauses are style hints in Qt; this style changes only that one.
-class HintPauseStyle final : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return kHintPauseMs;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-// The architect's hint look for the whole application: the panel colour and
-// a pause of a second before a hint shows.
+// The architect's hint colour for the whole application. The pause before a
+// hint shows is the launcher's style hint: a style made here would outlive
+// the plug-in's code when the application ends.
 void ApplyArchitectHints()
 {
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, QColor(218, 234, 253));
     hints.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(hints);
-    if (QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) != kHintPauseMs)
-        QApplication::setStyle(new HintPauseStyle(QApplication::style()->name()));
 }
 
 } // namespace
@@ -84,6 +65,8 @@ TfModelerWin::TfModelerWin(Handle host, int32_t toolCode)
 
 TfModelerWin::~TfModelerWin()
 {
+    // The box loses the focus while it goes: that is no leaving to retitle for.
+    m_dbName->disconnect(this);
     // The canvas follows the model's signals: it goes before the model.
     delete m_canvas;
     m_canvas = nullptr;
@@ -147,8 +130,13 @@ void TfModelerWin::updateActions()
 
 void TfModelerWin::retitle()
 {
-    setWindowTitle(m_dbName->text() + kCaptionSuffix);
-    PostSuiteMessage(host(), suite::launcher::kInspectorShow, HandleOf(this));
+    const QString title = m_dbName->text() + kCaptionSuffix;
+    if (title == windowTitle())
+        return;
+    setWindowTitle(title);
+    // Before the first showing the launcher learns the title from that.
+    if (m_announced)
+        PostSuiteMessage(host(), suite::launcher::kInspectorShow, HandleOf(this));
 }
 
 void TfModelerWin::setProjectPath(const QString &path)
@@ -207,6 +195,7 @@ void TfModelerWin::showEvent(QShowEvent *event)
         guarded([this] { readModel(m_projectPath); });
     }
     ToolMainWindow::showEvent(event);
+    m_announced = true;
 }
 
 bool TfModelerWin::mayClose()

@@ -139,6 +139,7 @@ private:
     int m_cascade = 8;
     bool m_modified = false;
     bool m_shownOnce = false;
+    bool m_announced = false; // shown to the launcher
 };
 
 } // namespace tessaly

@@ -7,8 +7,6 @@
 #include <QGraphicsObject>
 #include <QLineEdit>
 #include <QSettings>
-#include <QApplication>
-#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 #include <QToolButton>
@@ -79,7 +77,6 @@ TEST_F(ModelerWindow, names_its_controls_and_actions_as_the_suite_expects)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("  SQLite3 Database architect"));
     EXPECT_EQ(FormHint(window), QStringLiteral("SQLITE3DA"));
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(218, 234, 253));
-    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 1000);
 }
 
 TEST_F(ModelerWindow, enables_saving_and_the_script_only_for_a_model_with_objects_and_changes)
