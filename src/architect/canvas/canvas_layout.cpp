@@ -19,6 +19,12 @@ using namespace canvas;
 void ModelCanvas::scheduleLayout(const Trel_def *link)
 {
     m_dirtyLinks.insert(link);
+    queueLayout();
+}
+
+// One pass after a burst of model signals: the dirty links and the scroll range.
+void ModelCanvas::queueLayout()
+{
     if (m_layoutQueued)
         return;
     m_layoutQueued = true;
@@ -41,13 +47,14 @@ void ModelCanvas::redrawLinks()
 // Runs a pending layout now; the lookups answer for the model as it is.
 void ModelCanvas::flushLayout()
 {
-    if (m_layoutAll || !m_dirtyLinks.isEmpty())
+    if (m_layoutQueued || m_layoutAll || !m_dirtyLinks.isEmpty())
         runLayout();
 }
 
 void ModelCanvas::runLayout()
 {
-    m_layoutQueued = false;
+    if (!std::exchange(m_layoutQueued, false) && !m_layoutAll && m_dirtyLinks.isEmpty())
+        return; // a flush ran it already
     const bool all = m_layoutAll;
     m_layoutAll = false;
     if (all) {
@@ -126,6 +133,11 @@ void ModelCanvas::layoutLink(Trel_def *link)
 QRectF ModelCanvas::contentRect() const
 {
     const_cast<ModelCanvas *>(this)->flushLayout();
+    return itemsRect();
+}
+
+QRectF ModelCanvas::itemsRect() const
+{
     QRectF rect;
     auto take = [&rect](const QGraphicsItem *item) {
         if (item->isVisible())
@@ -145,9 +157,7 @@ QRectF ModelCanvas::contentRect() const
 // The scroll range reaches every item and always the origin.
 void ModelCanvas::updateSceneRect()
 {
-    if (m_layoutQueued)
-        return; // the pending layout ends with this
-    const QRectF content = contentRect().adjusted(0, 0, kContentMargin, kContentMargin);
+    const QRectF content = itemsRect().adjusted(0, 0, kContentMargin, kContentMargin);
     m_scene->setSceneRect(content.united(QRectF(0, 0, 1, 1)));
 }
 

@@ -40,14 +40,14 @@ void ModelCanvas::zoomOut()
     zoomBy(1.0 / kZoomStep);
 }
 
+// The whole scroll range, which holds the origin and every item, fits.
 void ModelCanvas::zoomToFit()
 {
-    const QRectF content = contentRect().adjusted(-kContentMargin, -kContentMargin, kContentMargin, kContentMargin);
-    if (content.isEmpty())
-        return;
+    flushLayout();
+    const QRectF whole = sceneRect();
     const QSizeF room = viewport()->size();
-    setZoom(qMin(room.width() / content.width(), room.height() / content.height()));
-    centerOn(content.center());
+    setZoom(qMin(room.width() / whole.width(), room.height() / whole.height()));
+    centerOn(whole.center());
 }
 
 QPoint ModelCanvas::contentPos(const QPoint &viewportPos) const

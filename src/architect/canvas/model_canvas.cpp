@@ -45,6 +45,7 @@ void ModelCanvas::connectModel()
             it->second->refresh();
         m_panelIdsStale = true;
         scheduleTableLinks(table);
+        queueLayout();
     });
     connect(&m_model, &Tmodel::tableRemoved, this, &ModelCanvas::removePanel);
     connect(&m_model, &Tmodel::linkAdded, this, &ModelCanvas::scheduleLayout);
@@ -70,6 +71,7 @@ void ModelCanvas::addPanel(Ttable *table)
     m_scene->addItem(panel);
     m_panels[table] = panel;
     m_panelIdsStale = true;
+    queueLayout();
 }
 
 // Items go out of the scene at once and are deleted later: the removal may
@@ -85,7 +87,7 @@ void ModelCanvas::removePanel(const Ttable *table)
     m_panelIdsStale = true;
     if (m_menuTable == table)
         m_menuTable = nullptr;
-    updateSceneRect();
+    queueLayout();
 }
 
 void ModelCanvas::addNote(Tcomment *comment)
@@ -96,7 +98,7 @@ void ModelCanvas::addNote(Tcomment *comment)
     connect(note, &CommentNoteItem::menuRequested, this, &ModelCanvas::showCommentMenu);
     m_scene->addItem(note);
     m_notes[comment] = note;
-    updateSceneRect();
+    queueLayout();
 }
 
 void ModelCanvas::removeNote(const Tcomment *comment)
@@ -109,7 +111,7 @@ void ModelCanvas::removeNote(const Tcomment *comment)
     m_notes.erase(it);
     if (m_menuComment == comment)
         m_menuComment = nullptr;
-    updateSceneRect();
+    queueLayout();
 }
 
 void ModelCanvas::removeLinkItems(const Trel_def *link)
@@ -136,14 +138,14 @@ void ModelCanvas::clearItems()
         removePanel(m_panels.begin()->first);
     m_dirtyLinks.clear();
     m_layoutAll = false;
-    updateSceneRect();
+    queueLayout();
 }
 
 void ModelCanvas::setTableVisible(const Ttable *table, bool visible)
 {
     if (auto it = m_panels.find(table); it != m_panels.end()) {
         it->second->setVisible(visible);
-        updateSceneRect();
+        queueLayout();
     }
 }
 
@@ -151,7 +153,7 @@ void ModelCanvas::sizeCommentToText(const Tcomment *comment)
 {
     if (auto it = m_notes.find(comment); it != m_notes.end()) {
         it->second->refresh();
-        updateSceneRect();
+        queueLayout();
     }
 }
 

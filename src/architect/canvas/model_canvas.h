@@ -111,11 +111,13 @@ private:
 
     void scheduleLayout(const Trel_def *link);
     void scheduleTableLinks(const Ttable *table);
+    void queueLayout();
     void flushLayout();
     void runLayout();
     void layoutLink(Trel_def *link);
     LinkItems &createLinkItems(Trel_def *link);
     TablePanelItem *panelById(int32_t tableId);
+    QRectF itemsRect() const;
     void updateSceneRect();
 
     void onPanelGeometryEdited(TablePanelItem *panel);
