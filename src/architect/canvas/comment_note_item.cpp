@@ -88,7 +88,6 @@ CommentNoteItem::CommentNoteItem(Tcomment *comment) : m_comment(comment)
     setObjectName(QString::fromLatin1(kCommentPanelName));
     setZValue(kNoteZ);
     setFlag(ItemIsMovable);
-    setFlag(ItemIsFocusable);
     setAcceptHoverEvents(true);
     setCursor(Qt::SizeAllCursor);
     refresh();

@@ -39,7 +39,6 @@ TablePanelItem::TablePanelItem(Ttable *table)
     setObjectName(QString::fromLatin1(kTablePanelName));
     setZValue(kPanelZ);
     setAcceptHoverEvents(true);
-    setFlag(ItemIsFocusable);
     connect(m_menuButton, &MenuButtonItem::pressed, this, [this] {
         Q_EMIT menuRequested(this, m_menuButton->mapToScene(QPointF(0, kMenuButtonSize)));
     });
