@@ -3,11 +3,15 @@
 #include "platform/handle.h"
 
 #include <QGraphicsView>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 
 class QGraphicsObject;
+class QMenu;
 
 namespace tessaly {
 
@@ -15,6 +19,10 @@ class Tcomment;
 class Tmodel;
 class Trel_def;
 class Ttable;
+class CommentNoteItem;
+class LinkButtonItem;
+class LinkLineItem;
+class TablePanelItem;
 
 // The modeler's drawing area over a model: a table panel per table, a note per
 // comment, a connector line and a link button per link. It follows the model's
@@ -47,6 +55,11 @@ public:
     QGraphicsObject *panelOf(const Ttable *table) const;
     QGraphicsObject *noteOf(const Tcomment *comment) const;
     QGraphicsObject *buttonOf(const Trel_def *link) const;
+    // The link's connector line ("link_line"); nullptr when it has none.
+    QGraphicsObject *lineOf(const Trel_def *link) const;
+
+    // Shown on a right click where no panel, note or button is.
+    void setBackgroundMenu(QMenu *menu);
 
     // Content coordinates (the model's, unzoomed) of a point of the viewport.
     QPoint contentPos(const QPoint &viewportPos) const;
@@ -76,9 +89,71 @@ Q_SIGNALS:
     void commentPropertiesRequested(tessaly::Tcomment *comment);
     void zoomChanged(double factor);
 
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
+    struct LinkItems {
+        LinkLineItem *line = nullptr;
+        LinkButtonItem *button = nullptr;
+    };
+
+    void connectModel();
+    void buildMenus();
+    void addPanel(Ttable *table);
+    void removePanel(const Ttable *table);
+    void addNote(Tcomment *comment);
+    void removeNote(const Tcomment *comment);
+    void removeLinkItems(const Trel_def *link);
+    void clearItems();
+
+    void scheduleLayout(const Trel_def *link);
+    void scheduleTableLinks(const Ttable *table);
+    void queueLayout();
+    void flushLayout();
+    void runLayout();
+    void layoutLink(Trel_def *link);
+    LinkItems &createLinkItems(Trel_def *link);
+    TablePanelItem *panelById(int32_t tableId);
+    QRectF itemsRect() const;
+    void updateSceneRect();
+
+    void onPanelGeometryEdited(TablePanelItem *panel);
+    void onPanelDropped(TablePanelItem *panel, TablePanelItem *target);
+    void showTableMenu(TablePanelItem *panel, QPointF scenePos);
+    void showCommentMenu(CommentNoteItem *note, QPointF scenePos);
+    void showLinkMenu(LinkButtonItem *button, QPointF scenePos);
+    void popUp(QMenu *menu, QPointF scenePos);
+    void onTableMenu(void (ModelCanvas::*signal)(tessaly::Ttable *));
+    void onDeleteComment();
+    void postToOwner(int operation, intptr_t argument) const;
+    void zoomBy(double factor);
+
     Tmodel &m_model;
     Handle m_owner = 0;
+    QGraphicsScene *m_scene;
+    std::unordered_map<const Ttable *, TablePanelItem *> m_panels;
+    std::unordered_map<const Tcomment *, CommentNoteItem *> m_notes;
+    std::unordered_map<const Trel_def *, LinkItems> m_links;
+
+    // Links wait for one layout pass after a burst of model signals.
+    QSet<const Trel_def *> m_dirtyLinks;
+    bool m_layoutAll = false;
+    bool m_layoutQueued = false;
+    QHash<int32_t, TablePanelItem *> m_panelById;
+    bool m_panelIdsStale = true;
+
+    QMenu *m_tableMenu = nullptr;
+    QMenu *m_commentMenu = nullptr;
+    QMenu *m_linkMenu = nullptr;
+    QMenu *m_backgroundMenu = nullptr;
+    const Ttable *m_menuTable = nullptr;
+    const Tcomment *m_menuComment = nullptr;
+    int32_t m_menuLinkId = 0;
+
+    double m_zoom = 1.0;
 };
 
 } // namespace tessaly

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QPolygon>
+
+namespace tessaly {
+
+class Tmodel;
+class Trel_def;
+
+// The pairs of a link as one line: "MASTER.field -> SLAVE.field" per used
+// pair, run together and trimmed.
+QString LinkPairsText(const Tmodel &model, const Trel_def &link);
+
+// A link's connector line: down or up from the master, across to the slave.
+class LinkLineItem final : public QGraphicsObject {
+    Q_OBJECT
+
+public:
+    LinkLineItem();
+
+    void setPath(const QPolygon &path, const QColor &colour);
+    QPolygon path() const { return m_path; }
+    QColor colour() const { return m_colour; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+private:
+    QPolygon m_path;
+    QColor m_colour;
+    QRectF m_bounds;
+};
+
+// The small button where a link's line enters the slave table; its glyph
+// shows from which side.
+class LinkButtonItem final : public QGraphicsObject {
+    Q_OBJECT
+
+public:
+    explicit LinkButtonItem(int32_t linkId);
+
+    int32_t linkId() const { return m_linkId; }
+    int glyph() const { return m_glyph; }
+    void setGlyph(int glyph);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+Q_SIGNALS:
+    void clicked(tessaly::LinkButtonItem *button);
+    void menuRequested(tessaly::LinkButtonItem *button, QPointF scenePos);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *) override {}
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *) override {}
+
+private:
+    int32_t m_linkId;
+    int m_glyph = 0;
+};
+
+} // namespace tessaly

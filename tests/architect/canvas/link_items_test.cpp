@@ -1,0 +1,171 @@
+#include "canvas_fixture.h"
+#include "link_item.h"
+#include "link_layout.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsScene>
+#include <QScrollBar>
+
+namespace tessaly::test {
+namespace {
+
+using namespace canvas;
+
+class LinkItemsTest : public CanvasTest {
+protected:
+    LinkLineItem *line(const Trel_def *link) const { return static_cast<LinkLineItem *>(canvas.lineOf(link)); }
+    LinkButtonItem *button(const Trel_def *link) const
+    {
+        return static_cast<LinkButtonItem *>(canvas.buttonOf(link));
+    }
+    void moveTable(Ttable *table, int left, int top)
+    {
+        table->left = left;
+        table->top = top;
+        model.notifyTableChanged(table);
+        ProcessEvents();
+    }
+    void openButtonMenu(const Trel_def *link)
+    {
+        const QPoint at = viewPoint(button(link)->sceneBoundingRect().center());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(canvas.viewport(), &event);
+    }
+};
+
+TEST_F(LinkItemsTest, three_links_into_one_slave_are_shifted_apart_and_coloured)
+{
+    Ttable *slave = addTable(QStringLiteral("s"), 400, 400, {{"id", "INTEGER"}});
+    struct Case {
+        int offset;
+        QColor colour;
+    } const cases[] = {{8, QColor(0, 128, 0)}, {16, QColor(0, 0, 255)}, {24, QColor(128, 0, 0)}};
+    int left = 20;
+    for (const Case &c : cases) {
+        Ttable *master = addTable(QStringLiteral("m"), left, 20, {{"id", "INTEGER"}});
+        Trel_def *link = addLink(master, slave);
+        EXPECT_EQ(link->lineOffset, c.offset);
+        ASSERT_NE(line(link), nullptr);
+        EXPECT_EQ(line(link)->objectName(), QLatin1String(kLinkLineName));
+        EXPECT_EQ(line(link)->colour(), c.colour);
+        EXPECT_EQ(line(link)->path().first(), QPoint(left + 79 + c.offset, 20 + 94 + c.offset));
+        EXPECT_EQ(line(link)->path().last(), QPoint(400 + 79 + c.offset, 400 + 94 + c.offset));
+        EXPECT_LT(line(link)->zValue(), canvas.panelOf(slave)->zValue()); // panels cover the lines
+        left += 180;
+    }
+}
+
+TEST_F(LinkItemsTest, button_is_placed_by_the_side_of_entry_and_stays_while_the_tables_overlap)
+{
+    Ttable *master = addTable(QStringLiteral("m"), 100, 100, {{"id", "INTEGER"}});
+    Ttable *slave = addTable(QStringLiteral("s"), 400, 100, {{"m_id", "INTEGER"}});
+    Trel_def *link = addLink(master, slave);
+    ASSERT_EQ(link->lineOffset, 8);
+    struct Step {
+        const char *where;
+        QPoint slaveAt;
+        QPointF button;
+        int glyph;
+    } const steps[] = {
+        {"right", {400, 100}, {388, 196}, kEntryFromLeft},
+        {"overlapping keeps its place", {150, 150}, {388, 196}, kEntryFromLeft},
+        {"below", {100, 400}, {181, 388}, kEntryFromAbove},
+        {"overlapping again", {120, 90}, {181, 388}, kEntryFromAbove},
+        {"above", {100, -300}, {181, -112}, kEntryFromBelow},
+        {"left", {-300, 100}, {-142, 196}, kEntryFromRight},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.where);
+        moveTable(slave, step.slaveAt.x(), step.slaveAt.y());
+        EXPECT_EQ(button(link)->pos(), step.button);
+        EXPECT_EQ(button(link)->glyph(), step.glyph);
+        EXPECT_EQ(button(link)->boundingRect().size(), QSizeF(12, 12));
+    }
+}
+
+TEST_F(LinkItemsTest, tool_tip_lists_the_pairs_as_they_were_when_the_button_was_made)
+{
+    Ttable *master = addTable(QStringLiteral("Customer"), 20, 20, {{"ID", "INTEGER"}, {"Code", "TEXT"}});
+    Ttable *slave = addTable(QStringLiteral("orders"), 400, 20, {{"Customer_ID", "INTEGER"}, {"cust_code", "TEXT"}});
+    auto link = std::make_unique<Trel_def>();
+    link->id = model.newId();
+    link->masterTableId = master->id;
+    link->slaveTableId = slave->id;
+    link->pairs[0].masterField = master->fields[0].id;
+    link->pairs[0].slaveField = slave->fields[0].id;
+    link->pairs[2].masterField = master->fields[1].id; // an empty slot between
+    link->pairs[2].slaveField = slave->fields[1].id;
+    link->takeSnapshot();
+    Trel_def *added = model.addLink(link);
+    ProcessEvents();
+    const QString pairs = QStringLiteral("CUSTOMER.id -> ORDERS.customer_idCUSTOMER.code -> ORDERS.cust_code");
+    EXPECT_EQ(button(added)->toolTip(), pairs);
+
+    added->pairs[2] = {};
+    master->fields[0].item.Name = QStringLiteral("renamed");
+    model.notifyLinkChanged(added);
+    model.notifyTableChanged(master);
+    ProcessEvents();
+    EXPECT_EQ(button(added)->toolTip(), pairs);
+}
+
+TEST_F(LinkItemsTest, button_click_and_menu_post_their_operations_with_the_link_id)
+{
+    Ttable *master = addTable(QStringLiteral("m"), 20, 20, {{"id", "INTEGER"}});
+    Ttable *slave = addTable(QStringLiteral("s"), 400, 20, {{"m_id", "INTEGER"}});
+    Trel_def *link = addLink(master, slave);
+    EXPECT_EQ(button(link)->objectName(), QLatin1String(kLinkButtonName));
+
+    click(button(link)->sceneBoundingRect().center());
+    openButtonMenu(link);
+    EXPECT_EQ(openMenuTexts(), (QStringList{QStringLiteral("Properties"), QStringLiteral("Delete reference")}));
+    ASSERT_TRUE(chooseFromMenu(kLinkPropertiesText));
+    openButtonMenu(link);
+    ASSERT_TRUE(chooseFromMenu(kDeleteLinkText));
+    const std::vector<std::pair<int, intptr_t>> expected{
+        {kOpLinkProperties, link->id}, {kOpLinkProperties, link->id}, {kOpDeleteLink, link->id}};
+    EXPECT_EQ(owner.operations, expected);
+    EXPECT_EQ(model.links().count(), 1); // the window asks before deleting
+}
+
+TEST_F(LinkItemsTest, a_table_far_away_keeps_its_line_inside_the_content)
+{
+    Ttable *near = addTable(QStringLiteral("near"), 20, 20, {{"id", "INTEGER"}});
+    Ttable *far = addTable(QStringLiteral("far"), 10000, 10000, {{"near_id", "INTEGER"}});
+    Trel_def *link = addLink(near, far);
+    ASSERT_NE(line(link), nullptr);
+    EXPECT_TRUE(line(link)->isVisible());
+    EXPECT_EQ(line(link)->path().last(), QPoint(10000 + 79 + 8, 10000 + 94 + 8));
+    const QRectF content = canvas.contentRect();
+    EXPECT_TRUE(content.contains(QRectF(10000, 10000, 158, 188)));
+    EXPECT_TRUE(content.contains(line(link)->sceneBoundingRect()));
+    EXPECT_TRUE(canvas.sceneRect().contains(content));
+    EXPECT_GT(canvas.horizontalScrollBar()->maximum(), 9000);
+    EXPECT_GT(canvas.verticalScrollBar()->maximum(), 9000);
+}
+
+TEST_F(LinkItemsTest, links_without_both_tables_get_nothing_and_removals_take_their_items)
+{
+    Ttable *a = addTable(QStringLiteral("a"), 20, 20, {{"id", "INTEGER"}});
+    Ttable *b = addTable(QStringLiteral("b"), 400, 20, {{"a_id", "INTEGER"}});
+    auto orphan = std::make_unique<Trel_def>();
+    orphan->id = model.newId();
+    orphan->masterTableId = a->id;
+    orphan->slaveTableId = 424242;
+    Trel_def *dangling = model.addLink(orphan);
+    Trel_def *link = addLink(a, b);
+    EXPECT_EQ(canvas.buttonOf(dangling), nullptr);
+    EXPECT_EQ(canvas.lineOf(dangling), nullptr);
+    ASSERT_NE(canvas.buttonOf(link), nullptr);
+
+    model.removeTable(b);
+    ProcessEvents();
+    EXPECT_EQ(canvas.buttonOf(link), nullptr);
+    EXPECT_EQ(canvas.panelOf(b), nullptr);
+    model.clear();
+    ProcessEvents();
+    EXPECT_TRUE(canvas.scene()->items().isEmpty());
+}
+
+} // namespace
+} // namespace tessaly::test

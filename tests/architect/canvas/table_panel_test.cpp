@@ -1,0 +1,171 @@
+#include "canvas_fixture.h"
+#include "link_item.h"
+#include "table_panel_item.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QSignalSpy>
+
+namespace tessaly::test {
+namespace {
+
+using namespace canvas;
+
+class TablePanelTest : public CanvasTest {
+protected:
+    TablePanelItem *panel(const Ttable *table) const { return static_cast<TablePanelItem *>(canvas.panelOf(table)); }
+
+    QGraphicsLineItem *rubberLine() const
+    {
+        for (QGraphicsItem *item : canvas.scene()->items()) {
+            if (item->data(0).toString() == QLatin1String(kLinkRubberName))
+                return static_cast<QGraphicsLineItem *>(item);
+        }
+        return nullptr;
+    }
+
+    void openMenuOf(const Ttable *table)
+    {
+        const QGraphicsObject *button = panel(table)->menuButton();
+        click(button->mapToScene(button->boundingRect().center()));
+    }
+};
+
+TEST_F(TablePanelTest, body_lists_fields_with_names_and_types_shown_as_typed)
+{
+    Ttable *table = addTable(QStringLiteral("shop"), 10, 10,
+                             {{"<b>", "INTEGER"}, {"a&b", "VarChar", 40}, {"price", "NUMERIC", 10, 2}, {"n", "REAL", 0, 3}});
+    TablePanelItem *item = panel(table);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->objectName(), QLatin1String(kTablePanelName));
+    EXPECT_EQ(item->bodyHtml(), QStringLiteral("<b>&lt;B&gt;</b> integer<br><b>A&amp;B</b> varchar(40)<br>"
+                                               "<b>PRICE</b> numeric(10, 2)<br><b>N</b> real<br>"));
+    // What a reader sees: the names as typed, not swallowed as markup.
+    EXPECT_EQ(item->bodyPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("<B> integer"), QStringLiteral("A&B varchar(40)"),
+                           QStringLiteral("PRICE numeric(10, 2)"), QStringLiteral("N real")}));
+    EXPECT_EQ(item->caption(), QStringLiteral("shop"));
+    EXPECT_EQ(item->statusText(), QStringLiteral("New table"));
+    EXPECT_EQ(item->toolTip(), QStringLiteral("New table"));
+
+    table->name = QStringLiteral("orders");
+    table->comment = QStringLiteral("What was bought");
+    table->fields.resize(1);
+    table->fields[0].item.Name = QStringLiteral("id");
+    model.notifyTableChanged(table);
+    EXPECT_EQ(item->bodyHtml(), QStringLiteral("<b>ID</b> integer<br>"));
+    EXPECT_EQ(item->caption(), QStringLiteral("orders"));
+    EXPECT_EQ(item->statusText(), QStringLiteral("What was bought"));
+    EXPECT_EQ(item->toolTip(), QStringLiteral("What was bought"));
+}
+
+TEST_F(TablePanelTest, size_comes_from_the_table_within_the_minimum_and_the_menu_button_keeps_to_the_right)
+{
+    struct Case {
+        int width, height;
+        QSizeF shown;
+        QPointF button;
+    } const cases[] = {
+        {158, 188, {158, 188}, {128, 2}},
+        {300, 250, {300, 250}, {270, 2}},
+        {100, 90, {158, 158}, {128, 2}},
+    };
+    for (const Case &c : cases) {
+        Ttable *table = addTable(QStringLiteral("t"), 40, 50);
+        table->width = c.width;
+        table->height = c.height;
+        model.notifyTableChanged(table);
+        TablePanelItem *item = panel(table);
+        EXPECT_EQ(item->pos(), QPointF(40, 50));
+        EXPECT_EQ(item->boundingRect().size(), c.shown) << c.width;
+        EXPECT_EQ(item->menuButton()->pos(), c.button) << c.width;
+        EXPECT_EQ(item->menuButton()->boundingRect().size(), QSizeF(15, 15));
+        EXPECT_EQ(item->menuButton()->objectName(), QLatin1String(kTableMenuButtonName));
+    }
+}
+
+TEST_F(TablePanelTest, moving_by_the_caption_updates_the_model_the_line_and_reports_it)
+{
+    Ttable *a = addTable(QStringLiteral("a"), 20, 20, {{"id", "INTEGER"}});
+    Ttable *b = addTable(QStringLiteral("b"), 400, 20, {{"a_id", "INTEGER"}});
+    Trel_def *link = addLink(a, b);
+    QSignalSpy moved(&canvas, &ModelCanvas::tableGeometryChanged);
+
+    drag(QPointF(440, 28), QPointF(540, 328));
+
+    EXPECT_EQ(QRect(b->left, b->top, b->width, b->height), QRect(500, 320, 158, 188));
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.at(0).at(0).value<Ttable *>(), b);
+    auto *line = static_cast<LinkLineItem *>(canvas.lineOf(link));
+    EXPECT_EQ(line->path(), QPolygon({QPoint(107, 122), QPoint(107, 422), QPoint(587, 422)}));
+    EXPECT_EQ(canvas.buttonOf(link)->pos(), QPointF(488, 416));
+    EXPECT_EQ(a->left, 20); // the other table stays
+}
+
+TEST_F(TablePanelTest, resizing_by_the_corner_keeps_the_minimum_and_moves_the_menu_button)
+{
+    Ttable *table = addTable(QStringLiteral("t"), 20, 20);
+    QSignalSpy resized(&canvas, &ModelCanvas::tableGeometryChanged);
+    drag(QPointF(20 + 156, 20 + 186), QPointF(20 + 206, 20 + 226));
+    EXPECT_EQ(QRect(table->left, table->top, table->width, table->height), QRect(20, 20, 208, 228));
+    EXPECT_EQ(panel(table)->menuButton()->pos(), QPointF(178, 2));
+    drag(QPointF(20 + 206, 20 + 226), QPointF(20 + 6, 20 + 6));
+    EXPECT_EQ(QSize(table->width, table->height), QSize(158, 158));
+    EXPECT_EQ(resized.size(), 2);
+}
+
+TEST_F(TablePanelTest, menu_from_the_drop_down_button_or_a_right_click_asks_the_window)
+{
+    Ttable *table = addTable(QStringLiteral("t"), 30, 30);
+    openMenuOf(table);
+    EXPECT_EQ(openMenuTexts(), (QStringList{QStringLiteral("Table properties"), QStringLiteral("Insert comment..."),
+                                            QStringLiteral("-"), QStringLiteral("Delete table")}));
+    QApplication::activePopupWidget()->close();
+    struct Case {
+        const char *text;
+        void (ModelCanvas::*signal)(Ttable *);
+    } const cases[] = {
+        {kTablePropertiesText, &ModelCanvas::tablePropertiesRequested},
+        {kInsertCommentText, &ModelCanvas::tableCommentRequested},
+        {kDeleteTableText, &ModelCanvas::tableDeleteRequested},
+    };
+    for (const Case &c : cases) {
+        QSignalSpy asked(&canvas, c.signal);
+        openMenuOf(table);
+        ASSERT_TRUE(chooseFromMenu(c.text)) << c.text;
+        ASSERT_EQ(asked.size(), 1) << c.text;
+        EXPECT_EQ(asked.at(0).at(0).value<Ttable *>(), table);
+    }
+    const QPoint at = viewPoint(QPointF(80, 120));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, canvas.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(canvas.viewport(), &rightClick);
+    EXPECT_EQ(openMenuTexts().value(0), QStringLiteral("Table properties"));
+}
+
+TEST_F(TablePanelTest, dragging_the_body_onto_another_panel_asks_for_a_link_never_onto_itself)
+{
+    Ttable *a = addTable(QStringLiteral("a"), 20, 20);
+    Ttable *b = addTable(QStringLiteral("b"), 300, 20);
+    QSignalSpy dropped(&canvas, &ModelCanvas::tableDroppedOnTable);
+
+    mouse(QEvent::MouseButtonPress, QPointF(80, 100));
+    mouse(QEvent::MouseMove, QPointF(200, 100));
+    ASSERT_NE(rubberLine(), nullptr);
+    EXPECT_EQ(rubberLine()->line(), QLineF(80, 100, 200, 100));
+    mouse(QEvent::MouseMove, QPointF(380, 120));
+    mouse(QEvent::MouseButtonRelease, QPointF(380, 120));
+    ProcessEvents();
+    EXPECT_EQ(rubberLine(), nullptr);
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(dropped.at(0).at(0).value<Ttable *>(), a);
+    EXPECT_EQ(dropped.at(0).at(1).value<Ttable *>(), b);
+    EXPECT_EQ(QPoint(a->left, a->top), QPoint(20, 20)); // a body drag moves nothing
+
+    drag(QPointF(80, 100), QPointF(120, 160)); // onto itself
+    drag(QPointF(80, 100), QPointF(700, 600)); // onto the empty canvas
+    EXPECT_EQ(dropped.size(), 1);
+}
+
+} // namespace
+} // namespace tessaly::test
