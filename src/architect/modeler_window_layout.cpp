@@ -89,8 +89,6 @@ void TfModelerWin::buildCentre()
 
     m_canvas = new ModelCanvas(*m_model, centre);
     m_canvas->setObjectName(QStringLiteral("ScrollBox"));
-    m_canvas->setBackgroundBrush(QColor(192, 192, 192));
-    m_canvas->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_canvas, 1);
     setCentralWidget(centre);
 }
@@ -133,6 +131,7 @@ void TfModelerWin::buildMenus()
     m_popup->addSeparator();
     m_popup->addActions({m_actZoomIn, m_actZoomOut, m_actZoomFit});
     m_menuButton->setMenu(m_popup);
+    m_canvas->setBackgroundMenu(m_popup);
 }
 
 void TfModelerWin::connectHandlers()
@@ -150,8 +149,6 @@ void TfModelerWin::connectHandlers()
     connect(m_actZoomIn, &QAction::triggered, m_canvas, &ModelCanvas::zoomIn);
     connect(m_actZoomOut, &QAction::triggered, m_canvas, &ModelCanvas::zoomOut);
     connect(m_actZoomFit, &QAction::triggered, m_canvas, &ModelCanvas::zoomToFit);
-    connect(m_canvas, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_popup->popup(m_canvas->viewport()->mapToGlobal(at)); });
 
     connect(m_dbName, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_model->setDatabaseName(text);

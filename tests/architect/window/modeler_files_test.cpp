@@ -221,6 +221,28 @@ TEST_F(ModelerFiles, the_script_goes_into_a_connectionless_sql_window_that_runs_
     EXPECT_TRUE(host.openedDatabases.isEmpty());
 }
 
+TEST_F(ModelerFiles, exports_the_diagram_as_png_and_svg_under_the_chosen_name)
+{
+    open();
+    addTable(QStringLiteral("ORDERS"));
+    const struct {
+        const char *action;
+        const char *file;
+        QByteArray start;
+    } cases[] = {
+        {"actExportPng", "diagram.png", QByteArray("\x89PNG")},
+        {"actExportSvg", "diagram.svg", QByteArray("<?xml")},
+    };
+    for (const auto &c : cases) {
+        ScriptedPrompts().clear();
+        // The name without an extension gets the format's.
+        ScriptedPrompts().enqueue(path(QStringLiteral("diagram")));
+        run(c.action);
+        EXPECT_TRUE(prompts(QStringLiteral("error")).empty()) << c.action;
+        EXPECT_TRUE(FileBytes(path(QString::fromLatin1(c.file))).startsWith(c.start)) << c.action;
+    }
+}
+
 TEST_F(ModelerFiles, an_export_that_cannot_be_written_shows_the_error_dialog)
 {
     open();
