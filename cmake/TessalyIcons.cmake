@@ -17,6 +17,7 @@ set(TESSALY_ICON_NAMES
   network-connect object
   object-columns server-database table view-filter view-list-tree view-preview
   view-refresh view-sort-ascending view-visible window
+  document-new document-save-as image-svg+xml image-x-generic note run-build zoom-fit-best zoom-in zoom-out
 )
 set(TESSALY_ICON_CATEGORIES actions places mimetypes status emblems apps categories devices)
 
