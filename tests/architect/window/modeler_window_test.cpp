@@ -76,6 +76,7 @@ TEST_F(ModelerWindow, names_its_controls_and_actions_as_the_suite_expects)
     EXPECT_EQ(pathLabel(), QStringLiteral("***"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("  SQLite3 Database architect"));
     EXPECT_EQ(FormHint(window), QStringLiteral("SQLITE3DA"));
+    EXPECT_EQ(window->canvas()->ownerWindow(), HandleOf(window.data()));
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(218, 234, 253));
 }
 
@@ -101,9 +102,48 @@ TEST_F(ModelerWindow, enables_saving_and_the_script_only_for_a_model_with_object
     send(3);
     expectState(true, true, true, "changed after saving");
 
+    run("actSave");
+    expectState(false, true, true, "saved again");
+    Q_EMIT window->canvas()->tableGeometryChanged(window->model().tables().front().get());
+    ProcessEvents();
+    expectState(true, true, true, "a table moved");
+
     ScriptedPrompts().enqueue(true);
     run("actNewProject");
     expectState(false, false, false, "new project");
+}
+
+TEST_F(ModelerWindow, table_and_comment_properties_mark_the_model_changed_only_on_ok)
+{
+    open();
+    Ttable *table = addTable(QStringLiteral("A"));
+    run("actComment");
+    Tcomment *note = window->model().comments().front().get();
+    ScriptedPrompts().enqueue(path(QStringLiteral("m")));
+    run("actSaveAs");
+    editors.calls.clear();
+
+    editors.answers = {false, false};
+    Q_EMIT window->canvas()->tablePropertiesRequested(table);
+    Q_EMIT window->canvas()->commentPropertiesRequested(note);
+    ProcessEvents();
+    EXPECT_FALSE(window->isModified());
+
+    editors.commentHook = [](Tcomment &c) { c.text = QStringLiteral("changed"); };
+    Q_EMIT window->canvas()->commentPropertiesRequested(note);
+    ProcessEvents();
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(note->text, QStringLiteral("changed"));
+
+    run("actSave");
+    EXPECT_FALSE(window->isModified());
+    Q_EMIT window->canvas()->tablePropertiesRequested(table);
+    ProcessEvents();
+    EXPECT_TRUE(window->isModified());
+    ASSERT_EQ(editors.calls.size(), 4u);
+    EXPECT_EQ(editors.calls[0].kind, QStringLiteral("table"));
+    EXPECT_EQ(editors.calls[0].page, 0);
+    EXPECT_EQ(editors.calls[3].object, table);
 }
 
 TEST_F(ModelerWindow, places_new_tables_in_a_cascade_that_starts_again_after_128)
