@@ -67,6 +67,9 @@ TfModelerWin::~TfModelerWin()
 {
     // The box loses the focus while it goes: that is no leaving to retitle for.
     m_dbName->disconnect(this);
+    // The script window's farewell (89) reaches the launcher through this
+    // window, so it goes while this window can still pass it on.
+    delete m_scriptWindow.data();
     // The canvas follows the model's signals: it goes before the model.
     delete m_canvas;
     m_canvas = nullptr;

@@ -212,10 +212,16 @@ TEST_F(ModelerFiles, the_script_goes_into_a_connectionless_sql_window_that_runs_
     EXPECT_EQ(window->scriptWindow(), script);
     EXPECT_EQ(script->editor()->text(), lines.join(u'\n'));
 
-    // When the script window goes, its 89 makes the window forget it.
+    // When the script window goes, its 89 makes the window forget it and
+    // reaches the launcher.
+    const Handle scriptHandle = HandleOf(script);
+    host.received.clear();
     delete script;
     ProcessEvents();
     EXPECT_EQ(window->scriptWindow(), nullptr);
+    EXPECT_NE(std::find(host.received.begin(), host.received.end(),
+                        std::pair<int, intptr_t>(suite::launcher::kInspectorRemove, scriptHandle)),
+              host.received.end());
     host.received.clear();
     run("actCreateDB");
     EXPECT_TRUE(host.openedDatabases.isEmpty());
@@ -241,6 +247,21 @@ TEST_F(ModelerFiles, exports_the_diagram_as_png_and_svg_under_the_chosen_name)
         EXPECT_TRUE(prompts(QStringLiteral("error")).empty()) << c.action;
         EXPECT_TRUE(FileBytes(path(QString::fromLatin1(c.file))).startsWith(c.start)) << c.action;
     }
+}
+
+TEST_F(ModelerFiles, the_script_window_tells_the_launcher_it_is_gone_when_the_modeler_goes)
+{
+    open();
+    addTable(QStringLiteral("A"));
+    run("actCreateScript");
+    ASSERT_NE(window->scriptWindow(), nullptr);
+    const Handle scriptHandle = HandleOf(window->scriptWindow());
+    host.received.clear();
+    delete window.data();
+    ProcessEvents();
+    EXPECT_NE(std::find(host.received.begin(), host.received.end(),
+                        std::pair<int, intptr_t>(suite::launcher::kInspectorRemove, scriptHandle)),
+              host.received.end());
 }
 
 TEST_F(ModelerFiles, an_export_that_cannot_be_written_shows_the_error_dialog)
