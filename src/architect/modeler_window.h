@@ -3,11 +3,13 @@
 #include "sql_window.h"
 #include "tool_main_window.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -119,6 +121,8 @@ private:
     QLineEdit *m_dbName = nullptr;
     QLabel *m_path = nullptr;
     QPointer<TfSQL3Window2> m_scriptWindow;
+    // Where the mouse was when the menu opened, while it is open.
+    std::optional<QPoint> m_menuOpenedAt;
 
     QAction *m_actAddTable = nullptr;
     QAction *m_actLoad = nullptr;

@@ -7,11 +7,13 @@
 #include "model_canvas.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -132,6 +134,11 @@ void TfModelerWin::buildMenus()
     m_popup->addActions({m_actZoomIn, m_actZoomOut, m_actZoomFit});
     m_menuButton->setMenu(m_popup);
     m_canvas->setBackgroundMenu(m_popup);
+    // A note inserted from the menu goes where the menu was opened, not
+    // where the chosen item was.
+    connect(m_popup, &QMenu::aboutToShow, this, [this] { m_menuOpenedAt = QCursor::pos(); });
+    connect(m_popup, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { m_menuOpenedAt.reset(); }); });
 }
 
 void TfModelerWin::connectHandlers()

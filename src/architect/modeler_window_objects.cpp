@@ -165,7 +165,7 @@ void TfModelerWin::onComment()
 {
     // At the mouse when it is over the canvas; else (the toolbar, the menu
     // key) at the visible area's corner, so the note is never out of sight.
-    QPoint at = m_canvas->viewport()->mapFromGlobal(QCursor::pos());
+    QPoint at = m_canvas->viewport()->mapFromGlobal(m_menuOpenedAt.value_or(QCursor::pos()));
     if (!m_canvas->viewport()->rect().contains(at))
         at = QPoint(kFirstCascade, kFirstCascade);
     const QPoint content = m_canvas->contentPos(at);

@@ -6,6 +6,7 @@
 
 #include <QGraphicsObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
 #include <QTest>
 #include <QToolTip>
@@ -281,6 +282,31 @@ TEST_F(ModelerWindow, inserts_a_new_comment_at_the_mouse_over_the_canvas)
     }
     EXPECT_EQ(note.text, QStringLiteral("New comment..."));
     EXPECT_TRUE(enabled("actSave"));
+}
+
+TEST_F(ModelerWindow, a_comment_from_the_menu_lands_where_the_menu_was_opened)
+{
+    open();
+    QWidget *viewport = window->canvas()->viewport();
+    auto *menu = window->findChild<QMenu *>(QStringLiteral("popup"));
+    QCursor::setPos(viewport->mapToGlobal(QPoint(60, 50)));
+    if (QCursor::pos() != viewport->mapToGlobal(QPoint(60, 50)))
+        GTEST_SKIP() << "the platform does not move the cursor";
+    Q_EMIT menu->aboutToShow();
+    // The item chosen lies further down and right.
+    QCursor::setPos(viewport->mapToGlobal(QPoint(140, 170)));
+    action("actComment")->trigger();
+    Q_EMIT menu->aboutToHide();
+    ProcessEvents();
+    ASSERT_EQ(window->model().comments().size(), 1u);
+    const Tcomment &note = *window->model().comments()[0];
+    EXPECT_EQ(QPoint(note.left, note.top), window->canvas()->contentPos(QPoint(60, 50)));
+
+    // Once the menu is gone, the mouse counts again.
+    run("actComment");
+    ASSERT_EQ(window->model().comments().size(), 2u);
+    const Tcomment &second = *window->model().comments()[1];
+    EXPECT_EQ(QPoint(second.left, second.top), window->canvas()->contentPos(QPoint(140, 170)));
 }
 
 TEST_F(ModelerWindow, answers_the_suite_operations_of_links_editors_and_the_launcher)
