@@ -112,8 +112,11 @@ void TfCreateDB::buildPanel()
         m_collate->addItem(QString::fromLatin1(name));
     m_collate->setCurrentIndex(-1);
     m_collate->setEditText(QString());
-    m_working = new QLabel(QStringLiteral("Creating database, please wait..."), m_panel);
+    // On the dialog, above the panel: it must stay readable while the panel
+    // is disabled.
+    m_working = new QLabel(QStringLiteral("Creating database, please wait..."), this);
     m_working->setObjectName(QStringLiteral("LC"));
+    m_working->setStyleSheet(QStringLiteral("font-weight: bold"));
     m_working->hide();
     m_create = DialogButton(m_panel, QStringLiteral("Create!"), "AdvGlowButton1");
     m_create->setDefault(true);
@@ -129,7 +132,6 @@ void TfCreateDB::buildPanel()
     grid->addWidget(new QLabel(QStringLiteral("Collate"), m_panel), 2, 0);
     grid->addWidget(m_collate, 2, 1);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_working);
     buttons->addStretch();
     buttons->addWidget(m_create);
     buttons->addWidget(m_cancel);
@@ -216,6 +218,9 @@ void TfCreateDB::setWorking(bool working)
     m_panel->setEnabled(!working);
     m_working->setVisible(working);
     if (working) {
+        const QPoint button = m_create->mapTo(this, QPoint(0, 0));
+        m_working->setGeometry(12, button.y(), std::max(0, button.x() - 20), m_create->height());
+        m_working->raise();
         m_working->repaint();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

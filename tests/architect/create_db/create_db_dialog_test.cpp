@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tessaly::test {
@@ -138,6 +139,29 @@ TEST_F(CreateDbDialog, creates_the_database_the_script_declares)
         EXPECT_EQ(int(header[19]), 1);
         EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-journal")));
     }
+}
+
+// The label paints before the script runs: pending events are delivered
+// once the panel is disabled and the label shown.
+TEST_F(CreateDbDialog, shows_the_working_label_while_the_script_runs)
+{
+    bool seen = false;
+    bool panelEnabled = true;
+    const QString target = path(QStringLiteral("label.db3"));
+    const CreateDbResult result = runDialog(kTwoTables, [&](TfCreateDB &dialog) {
+        useTarget(dialog, target);
+        auto *label = dialog.findChild<QLabel *>(QStringLiteral("LC"));
+        QTimer::singleShot(0, &dialog, [&] {
+            seen = label->isVisible() && label->text() == QStringLiteral("Creating database, please wait...");
+            panelEnabled = dialog.findChild<QWidget *>(QStringLiteral("Panel1"))->isEnabled();
+        });
+        clickCreate(dialog);
+        EXPECT_FALSE(label->isVisible());
+        EXPECT_TRUE(dialog.findChild<QWidget *>(QStringLiteral("Panel1"))->isEnabled());
+    });
+    EXPECT_TRUE(result.created);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(panelEnabled);
 }
 
 TEST_F(CreateDbDialog, overwrite_question_decides_about_an_existing_target)
