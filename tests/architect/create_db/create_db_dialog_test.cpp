@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -84,6 +86,49 @@ TEST_F(CreateDbDialog, create_is_enabled_only_with_both_paths_and_an_existing_li
             EXPECT_EQ(createEnabled(dialog), c.enabled) << qPrintable(c.database + u'|' + c.driver);
         }
     });
+}
+
+TEST_F(CreateDbDialog, escape_and_cancel_close_without_creating)
+{
+    const QString target = path(QStringLiteral("never.db3"));
+    const std::function<void(TfCreateDB &)> closers[] = {
+        [](TfCreateDB &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [](TfCreateDB &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("AdvGlowButton2"))->click(); },
+    };
+    for (const auto &close : closers) {
+        const CreateDbResult result = runDialog(kTwoTables, [&](TfCreateDB &dialog) {
+            useTarget(dialog, target);
+            close(dialog);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        EXPECT_FALSE(result.created);
+        EXPECT_EQ(result.path, target);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+// A file that is no SQLite library: the open error shows and the dialog
+// stays, ready for another library.
+TEST_F(CreateDbDialog, failing_open_keeps_the_dialog)
+{
+    const QString notLibrary = path(QStringLiteral("not_a_library.so"));
+    WriteFile(notLibrary, QByteArray("plain text"));
+    const QString target = path(QStringLiteral("shop.db3"));
+    const CreateDbResult result = runDialog(kTwoTables, [&](TfCreateDB &dialog) {
+        useTarget(dialog, target);
+        Box(dialog, "e_driver")->setText(notLibrary);
+        clickCreate(dialog);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(createEnabled(dialog));
+        const QStringList errors = prompts(QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error during open database:|The file is not a SQLite library")))
+            << qPrintable(errors[0]);
+        Box(dialog, "e_driver")->setText(library());
+        clickCreate(dialog);
+    });
+    EXPECT_TRUE(result.created);
+    EXPECT_EQ(QueryColumn(target, QStringLiteral("select count(*) from sqlite_master")), QStringList{"2"});
 }
 
 TEST_F(CreateDbDialog, browsing_for_the_database_takes_the_chosen_file)
