@@ -1,6 +1,8 @@
 #include "modeler_fixture.h"
 
+#include "create_db_dialog.h"
 #include "data_module.h"
+#include "modal_driver.h"
 #include "model_file.h"
 #include "platform/settings_file.h"
 #include "script_gen.h"
@@ -8,10 +10,13 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QPushButton>
 #include <QToolBar>
+#include <sqlite3.h>
 #define slots Q_SLOTS
 #define signals Q_SIGNALS
 #include <Qsci/qsciscintilla.h>
@@ -246,6 +251,62 @@ TEST_F(ModelerFiles, exports_the_diagram_as_png_and_svg_under_the_chosen_name)
         run(c.action);
         EXPECT_TRUE(prompts(QStringLiteral("error")).empty()) << c.action;
         EXPECT_TRUE(FileBytes(path(QString::fromLatin1(c.file))).startsWith(c.start)) << c.action;
+    }
+}
+
+// The names of the tables in a database file, read straight through SQLite.
+QStringList TablesOf(const QString &database)
+{
+    QStringList names;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *query = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &query,
+                           nullptr);
+        while (query && sqlite3_step(query) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 0)));
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+TEST_F(ModelerFiles, creates_the_database_from_the_script_and_offers_it_to_the_manager)
+{
+    open();
+    for (const char *name : {"CUSTOMERS", "ORDERS"}) {
+        Ttable *table = addTable(QString::fromLatin1(name));
+        table->fields.push_back(
+            {window->model().newId(), Tfield_item{0, "ID", "INTEGER", "", "", "", 0, 0, true, true}});
+    }
+    run("actCreateScript");
+    ASSERT_NE(window->scriptWindow(), nullptr);
+
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "opened" : "not opened");
+        const QString target = path(open ? QStringLiteral("yes.db3") : QStringLiteral("no.db3"));
+        host.openedDatabases.clear();
+        ScriptedPrompts().clear();
+        ScriptedPrompts().enqueue(open);
+        QString proposed;
+        ModalDriver<TfCreateDB> driver([&](TfCreateDB &dialog) {
+            proposed = dialog.databasePath();
+            dialog.findChild<QLineEdit *>(QStringLiteral("e_database"))->setText(target);
+            dialog.findChild<QLineEdit *>(QStringLiteral("e_driver"))->setText(BinDir() +
+                                                                               QStringLiteral("/libsqlite3.so"));
+            dialog.findChild<QPushButton *>(QStringLiteral("AdvGlowButton1"))->click();
+        });
+        action("actCreateDB")->trigger();
+        ProcessEvents();
+        ASSERT_TRUE(driver.ran());
+        EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("new_db.db3"));
+        EXPECT_EQ(TablesOf(target), QStringList({"CUSTOMERS", "ORDERS"}));
+        const auto questions = prompts(QStringLiteral("confirm"));
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].title, QStringLiteral("Info"));
+        EXPECT_EQ(questions[0].instruction, QStringLiteral("The database was successfully created."));
+        EXPECT_EQ(questions[0].content, QStringLiteral("Open it in the window manager?"));
+        EXPECT_EQ(host.openedDatabases, open ? QStringList{target} : QStringList{});
     }
 }
 
