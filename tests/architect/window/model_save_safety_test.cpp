@@ -3,9 +3,11 @@
 #include "modeler_fixture.h"
 
 #include "model_file.h"
+#include "platform/settings_file.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QSettings>
 
 #include <csignal>
 #include <dirent.h>
@@ -111,6 +113,10 @@ protected:
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].instruction, QStringLiteral("The model could not be saved."));
         EXPECT_TRUE(errors[0].content.contains(file));
+        const auto settings = OpenSettingsFile(SettingsFilePath());
+        EXPECT_TRUE(settings->value(QStringLiteral("LAST_ERROR/MSG"))
+                        .toString()
+                        .contains(QStringLiteral("The model could not be saved.")));
         EXPECT_EQ(ModelBytes(window->model()), model);
         EXPECT_TRUE(window->isModified());
         EXPECT_TRUE(enabled("actSave"));
