@@ -56,7 +56,8 @@ TfModelerWin::TfModelerWin(Handle host, int32_t toolCode)
     connectHandlers();
     m_canvas->setOwnerWindow(HandleOf(this));
     SetFormHint(this, QStringLiteral("SQLITE3DA"));
-    LoadFormSize(this);
+    // A diagram wants room: the first size is most of the screen.
+    LoadFormSize(this, ComfortableSize(AvailableSize(this)));
     setProjectPath(PluginPath(QStringLiteral("sample.da3")));
     m_path->setText(QStringLiteral("***"));
     retitle();
