@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSettings>
 
 #include <csignal>
@@ -140,10 +141,17 @@ TEST_F(ModelSaveSafety, a_save_killed_midway_leaves_the_previous_file_whole)
         ::_exit(0);
     }
     // Killed as soon as the new file is begun beside the old one.
+    QElapsedTimer waited;
+    waited.start();
     while (!WritesInto(child, folderPath)) {
         int status = 0;
         if (::waitpid(child, &status, WNOHANG) == child)
             FAIL() << "the save ended before it could be killed";
+        if (waited.elapsed() > 60000) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the save never began";
+        }
         ::usleep(50);
     }
     ::kill(child, SIGKILL);
