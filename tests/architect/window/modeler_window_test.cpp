@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QToolButton>
 
@@ -79,6 +80,27 @@ TEST_F(ModelerWindow, names_its_controls_and_actions_as_the_suite_expects)
     EXPECT_EQ(FormHint(window), QStringLiteral("SQLITE3DA"));
     EXPECT_EQ(window->canvas()->ownerWindow(), HandleOf(window.data()));
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(218, 234, 253));
+}
+
+TEST_F(ModelerWindow, f8_drops_down_the_menu_with_the_items_of_the_canvas_menu)
+{
+    open();
+    auto *menu = window->findChild<QMenu *>(QStringLiteral("popup"));
+    QStringList captions;
+    for (QAction *item : menu->actions())
+        captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    const QStringList expected = {"New project", "Open project", "-", "Save project", "Save project as...", "-",
+                                  "Create new table", "Insert new comment", "-", "Create database script"};
+    EXPECT_EQ(captions.mid(0, expected.size()), expected);
+
+    bool shown = false;
+    QTimer::singleShot(50, menu, [&] {
+        shown = menu->isVisible();
+        menu->hide();
+    });
+    QTest::keyClick(window, Qt::Key_F8);
+    ProcessEvents();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(ModelerWindow, enables_saving_and_the_script_only_for_a_model_with_objects_and_changes)
