@@ -5,6 +5,7 @@
 #include "safe_copy.h"
 #include "sql_panes.h"
 #include "sql_text.h"
+#include "sql_tokenizer.h"
 #include "window_utils.h"
 
 #include <QApplication>
@@ -62,11 +63,6 @@ QPushButton *DialogButton(QWidget *parent, const QString &text, const char *name
     button->setObjectName(QString::fromLatin1(name));
     button->setMinimumWidth(88);
     return button;
-}
-
-bool IsBreakOrBlank(QChar c)
-{
-    return c == u'\r' || c == u'\n' || c == u' ';
 }
 
 } // namespace
@@ -226,18 +222,19 @@ void TfCreateDB::setWorking(bool working)
     }
 }
 
-// The caret goes to where the failing statement's text starts, one character
-// on, and past the line breaks and blanks before the statement.
+// The caret goes one character into the failing statement: past the blanks
+// and the comments before it, so that it lands on the statement itself and
+// not in the note the script writes above each table.
 void TfCreateDB::placeCaretAtFailure()
 {
     const int position = m_creation.failingPosition();
     if (!m_script || position <= 0)
         return;
     const QString text = m_script->text();
-    int caret = std::min(position, int(text.size()));
-    while (caret < text.size() && IsBreakOrBlank(text[caret - 1]))
-        ++caret;
-    sqlpane::PlaceCaret(m_script, caret);
+    const int restStart = std::min(position - 1, int(text.size()));
+    const SqlTokens rest = TokenizeSql(text.mid(restStart));
+    const int statementStart = rest.tokens.isEmpty() ? restStart : restStart + int(rest.tokens.first().start);
+    sqlpane::PlaceCaret(m_script, std::min(statementStart + 1, int(text.size())));
 }
 
 void TfCreateDB::done(int result)

@@ -236,11 +236,12 @@ TEST_F(CreateDbDialog, overwrite_question_decides_about_an_existing_target)
 }
 
 // The third statement fails: the caret goes just after the first character
-// of that statement, the dialog closes, and the target stays as it was.
+// of that statement, past the comments above it, the dialog closes, and the
+// target stays as it was.
 TEST_F(CreateDbDialog, failing_statement_places_the_caret_and_leaves_the_target)
 {
     const QString script = QStringLiteral("CREATE TABLE a(x);\r\n\r\n  CREATE TABLE b(y);\r\n \r\n"
-                                          "CREATE TABLE a(z);\r\nCREATE TABLE c(w);\r\n");
+                                          "/* a again */\r\n-- twice\r\nCREATE TABLE a(z);\r\nCREATE TABLE c(w);\r\n");
     const int third = int(script.indexOf(QStringLiteral("CREATE TABLE a(z)")));
     const QString target = path(QStringLiteral("target.db3"));
     const QByteArray oldJournal("stale journal bytes");
