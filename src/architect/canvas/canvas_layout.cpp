@@ -55,17 +55,13 @@ void ModelCanvas::runLayout()
 {
     if (!std::exchange(m_layoutQueued, false) && !m_layoutAll && m_dirtyLinks.isEmpty())
         return; // a flush ran it already
-    const bool all = m_layoutAll;
-    m_layoutAll = false;
-    if (all) {
-        m_dirtyLinks.clear();
-        for (const auto &link : m_model.links().items())
-            layoutLink(link.get());
-    } else {
-        const QSet<const Trel_def *> dirty = std::exchange(m_dirtyLinks, {});
-        for (const Trel_def *link : dirty) {
-            if (m_model.links().contains(link))
-                layoutLink(const_cast<Trel_def *>(link));
+    const bool all = std::exchange(m_layoutAll, false);
+    const QSet<const Trel_def *> dirty = std::exchange(m_dirtyLinks, {});
+    if (all || !dirty.isEmpty()) {
+        // In list order, as the lines were always drawn.
+        for (const auto &link : m_model.links().items()) {
+            if (all || dirty.contains(link.get()))
+                layoutLink(link.get());
         }
     }
     updateSceneRect();

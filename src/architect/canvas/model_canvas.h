@@ -42,7 +42,9 @@ public:
     void setOwnerWindow(Handle window);
     Handle ownerWindow() const { return m_owner; }
 
-    // A new table's panel stays hidden until its editor confirms it.
+    // A new table's panel stays hidden until its editor confirms it. Panels
+    // show when their table is added (a model read from a file shows whole);
+    // the window hides a new table's panel while its editor runs.
     void setTableVisible(const Ttable *table, bool visible);
     // Sizes a note to its text and keeps the size.
     void sizeCommentToText(const Tcomment *comment);
