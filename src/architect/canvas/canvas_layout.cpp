@@ -16,6 +16,10 @@ namespace tessaly {
 
 using namespace canvas;
 
+namespace {
+constexpr int kBulkChange = 32;
+}
+
 void ModelCanvas::scheduleLayout(const Trel_def *link)
 {
     m_dirtyLinks.insert(link);
@@ -57,6 +61,7 @@ void ModelCanvas::runLayout()
         return; // a flush ran it already
     const bool all = std::exchange(m_layoutAll, false);
     const QSet<const Trel_def *> dirty = std::exchange(m_dirtyLinks, {});
+    noteChangedItems(all ? m_model.links().count() : int(dirty.size()));
     if (all || !dirty.isEmpty()) {
         // In list order, as the lines were always drawn.
         for (const auto &link : m_model.links().items()) {
@@ -64,7 +69,18 @@ void ModelCanvas::runLayout()
                 layoutLink(link.get());
         }
     }
+    m_changedItems = 0;
     updateSceneRect();
+}
+
+// Past a handful of changed items the whole view is repainted at once: the
+// view's region of small updates costs more than it saves then.
+void ModelCanvas::noteChangedItems(int count)
+{
+    const bool wasBulk = m_changedItems > kBulkChange;
+    m_changedItems += count;
+    if (!wasBulk && m_changedItems > kBulkChange)
+        m_scene->update();
 }
 
 // The first panel that carries the id, as the model lists the tables.

@@ -114,6 +114,7 @@ private:
     void scheduleLayout(const Trel_def *link);
     void scheduleTableLinks(const Ttable *table);
     void queueLayout();
+    void noteChangedItems(int count);
     void flushLayout();
     void runLayout();
     void layoutLink(Trel_def *link);
@@ -144,6 +145,7 @@ private:
     QSet<const Trel_def *> m_dirtyLinks;
     bool m_layoutAll = false;
     bool m_layoutQueued = false;
+    int m_changedItems = 0;
     QHash<int32_t, TablePanelItem *> m_panelById;
     bool m_panelIdsStale = true;
 
