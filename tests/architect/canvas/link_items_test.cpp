@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 namespace tessaly::test {
@@ -122,8 +123,15 @@ TEST_F(LinkItemsTest, button_click_and_menu_post_their_operations_with_the_link_
     ASSERT_TRUE(chooseFromMenu(kLinkPropertiesText));
     openButtonMenu(link);
     ASSERT_TRUE(chooseFromMenu(kDeleteLinkText));
-    const std::vector<std::pair<int, intptr_t>> expected{
-        {kOpLinkProperties, link->id}, {kOpLinkProperties, link->id}, {kOpDeleteLink, link->id}};
+    canvas.setFocus();
+    canvas.scene()->setFocusItem(button(link));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &space);
+    ProcessEvents();
+    const std::vector<std::pair<int, intptr_t>> expected{{kOpLinkProperties, link->id},
+                                                         {kOpLinkProperties, link->id},
+                                                         {kOpDeleteLink, link->id},
+                                                         {kOpLinkProperties, link->id}};
     EXPECT_EQ(owner.operations, expected);
     EXPECT_EQ(model.links().count(), 1); // the window asks before deleting
 }
