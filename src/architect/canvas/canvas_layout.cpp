@@ -61,7 +61,6 @@ void ModelCanvas::runLayout()
         return; // a flush ran it already
     const bool all = std::exchange(m_layoutAll, false);
     const QSet<const Trel_def *> dirty = std::exchange(m_dirtyLinks, {});
-    noteChangedItems(all ? m_model.links().count() : int(dirty.size()));
     if (all || !dirty.isEmpty()) {
         // In list order, as the lines were always drawn.
         for (const auto &link : m_model.links().items()) {
@@ -69,17 +68,17 @@ void ModelCanvas::runLayout()
                 layoutLink(link.get());
         }
     }
-    m_changedItems = 0;
+    m_addedItems = 0;
     updateSceneRect();
 }
 
-// Past a handful of changed items the whole view is repainted at once: the
+// Past a handful of new items the whole view is repainted at once: the
 // view's region of small updates costs more than it saves then.
-void ModelCanvas::noteChangedItems(int count)
+void ModelCanvas::noteAddedItems(int count)
 {
-    const bool wasBulk = m_changedItems > kBulkChange;
-    m_changedItems += count;
-    if (!wasBulk && m_changedItems > kBulkChange)
+    const bool wasBulk = m_addedItems > kBulkChange;
+    m_addedItems += count;
+    if (!wasBulk && m_addedItems > kBulkChange)
         m_scene->update();
 }
 
@@ -98,7 +97,7 @@ TablePanelItem *ModelCanvas::panelById(int32_t tableId)
     return m_panelById.value(tableId, nullptr);
 }
 
-ModelCanvas::LinkItems &ModelCanvas::createLinkItems(Trel_def *link)
+ModelCanvas::LinkItems &ModelCanvas::createLinkItems(Trel_def *link, const Ttable &master, const Ttable &slave)
 {
     LinkItems &items = m_links[link];
     if (items.line)
@@ -106,12 +105,13 @@ ModelCanvas::LinkItems &ModelCanvas::createLinkItems(Trel_def *link)
     items.line = new LinkLineItem();
     items.button = new LinkButtonItem(link->id);
     // The pairs as they are now; later edits of the pairs leave it.
-    items.button->setToolTip(LinkPairsText(m_model, *link));
+    items.button->setToolTip(LinkPairsText(master, slave, *link));
     connect(items.button, &LinkButtonItem::clicked, this,
             [this](LinkButtonItem *button) { postToOwner(kOpLinkProperties, button->linkId()); });
     connect(items.button, &LinkButtonItem::menuRequested, this, &ModelCanvas::showLinkMenu);
     m_scene->addItem(items.line);
     m_scene->addItem(items.button);
+    noteAddedItems(2);
     return items;
 }
 
@@ -127,7 +127,7 @@ void ModelCanvas::layoutLink(Trel_def *link)
         return;
     }
     const bool fresh = !m_links.contains(link);
-    LinkItems &items = createLinkItems(link);
+    LinkItems &items = createLinkItems(link, *master->table(), *slave->table());
     const QRect masterRect = master->geometry();
     const QRect slaveRect = slave->geometry();
     const QPolygon path = LinkPath(masterRect, slaveRect, link->lineOffset);

@@ -74,7 +74,7 @@ void ModelCanvas::addPanel(Ttable *table)
     m_scene->addItem(panel);
     m_panels[table] = panel;
     m_panelIdsStale = true;
-    noteChangedItems(1);
+    noteAddedItems(1);
     queueLayout();
 }
 
@@ -102,7 +102,7 @@ void ModelCanvas::addNote(Tcomment *comment)
     connect(note, &CommentNoteItem::menuRequested, this, &ModelCanvas::showCommentMenu);
     m_scene->addItem(note);
     m_notes[comment] = note;
-    noteChangedItems(1);
+    noteAddedItems(1);
     queueLayout();
 }
 
