@@ -152,6 +152,21 @@ TEST_F(LinkItemsTest, a_table_far_away_keeps_its_line_inside_the_content)
     EXPECT_GT(canvas.verticalScrollBar()->maximum(), 9000);
 }
 
+TEST_F(LinkItemsTest, a_canvas_made_on_a_filled_model_shows_it_whole_at_once)
+{
+    Ttable *a = addTable(QStringLiteral("a"), 20, 20, {{"id", "INTEGER"}});
+    Ttable *b = addTable(QStringLiteral("b"), 400, 20, {{"a_id", "INTEGER"}});
+    Trel_def *link = addLink(a, b);
+    auto note = std::make_unique<Tcomment>();
+    const Tcomment *comment = model.addComment(std::move(note));
+    ModelCanvas second(model);
+    ASSERT_NE(second.panelOf(a), nullptr);
+    ASSERT_NE(second.noteOf(comment), nullptr);
+    ASSERT_NE(second.buttonOf(link), nullptr);
+    EXPECT_EQ(second.buttonOf(link)->pos(), QPointF(388, 20 + 94 + 8 - 6));
+    EXPECT_EQ(static_cast<LinkLineItem *>(second.lineOf(link))->path(), line(link)->path());
+}
+
 TEST_F(LinkItemsTest, links_without_both_tables_get_nothing_and_removals_take_their_items)
 {
     Ttable *a = addTable(QStringLiteral("a"), 20, 20, {{"id", "INTEGER"}});

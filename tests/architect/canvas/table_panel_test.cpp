@@ -149,6 +149,16 @@ TEST_F(TablePanelTest, menu_from_the_drop_down_button_or_a_right_click_asks_the_
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, canvas.viewport()->mapToGlobal(at));
     QApplication::sendEvent(canvas.viewport(), &rightClick);
     EXPECT_EQ(openMenuTexts().value(0), QStringLiteral("Table properties"));
+    QApplication::activePopupWidget()->close();
+
+    // Where no item is, the window's own menu.
+    QMenu windowMenu;
+    windowMenu.addAction(QStringLiteral("New project"));
+    canvas.setBackgroundMenu(&windowMenu);
+    const QPoint empty = viewPoint(QPointF(600, 500));
+    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, empty, canvas.viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(canvas.viewport(), &elsewhere);
+    EXPECT_EQ(openMenuTexts(), QStringList{QStringLiteral("New project")});
 }
 
 TEST_F(TablePanelTest, a_hidden_panel_leaves_the_content_and_takes_no_drop)
