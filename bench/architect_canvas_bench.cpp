@@ -201,6 +201,8 @@ int main(int argc, char *argv[])
     canvas.viewport()->installEventFilter(&counter);
     canvas.resize(1280, 900);
     canvas.show();
+    // The window redraws every link at the end of a move, as the modeler does.
+    QObject::connect(&canvas, &ModelCanvas::tableGeometryChanged, &canvas, [&canvas] { canvas.redrawLinks(); });
     ReadModelFile(path, model);
     ProcessUntilPainted(counter);
     std::vector<double> ratios;

@@ -16,6 +16,10 @@ namespace tessaly {
 
 using namespace canvas;
 
+namespace {
+constexpr int kBulkChange = 32;
+}
+
 void ModelCanvas::scheduleLayout(const Trel_def *link)
 {
     m_dirtyLinks.insert(link);
@@ -55,20 +59,27 @@ void ModelCanvas::runLayout()
 {
     if (!std::exchange(m_layoutQueued, false) && !m_layoutAll && m_dirtyLinks.isEmpty())
         return; // a flush ran it already
-    const bool all = m_layoutAll;
-    m_layoutAll = false;
-    if (all) {
-        m_dirtyLinks.clear();
-        for (const auto &link : m_model.links().items())
-            layoutLink(link.get());
-    } else {
-        const QSet<const Trel_def *> dirty = std::exchange(m_dirtyLinks, {});
-        for (const Trel_def *link : dirty) {
-            if (m_model.links().contains(link))
-                layoutLink(const_cast<Trel_def *>(link));
+    const bool all = std::exchange(m_layoutAll, false);
+    const QSet<const Trel_def *> dirty = std::exchange(m_dirtyLinks, {});
+    if (all || !dirty.isEmpty()) {
+        // In list order, as the lines were always drawn.
+        for (const auto &link : m_model.links().items()) {
+            if (all || dirty.contains(link.get()))
+                layoutLink(link.get());
         }
     }
+    m_addedItems = 0;
     updateSceneRect();
+}
+
+// Past a handful of new items the whole view is repainted at once: the
+// view's region of small updates costs more than it saves then.
+void ModelCanvas::noteAddedItems(int count)
+{
+    const bool wasBulk = m_addedItems > kBulkChange;
+    m_addedItems += count;
+    if (!wasBulk && m_addedItems > kBulkChange)
+        m_scene->update();
 }
 
 // The first panel that carries the id, as the model lists the tables.
@@ -86,7 +97,7 @@ TablePanelItem *ModelCanvas::panelById(int32_t tableId)
     return m_panelById.value(tableId, nullptr);
 }
 
-ModelCanvas::LinkItems &ModelCanvas::createLinkItems(Trel_def *link)
+ModelCanvas::LinkItems &ModelCanvas::createLinkItems(Trel_def *link, const Ttable &master, const Ttable &slave)
 {
     LinkItems &items = m_links[link];
     if (items.line)
@@ -94,12 +105,13 @@ ModelCanvas::LinkItems &ModelCanvas::createLinkItems(Trel_def *link)
     items.line = new LinkLineItem();
     items.button = new LinkButtonItem(link->id);
     // The pairs as they are now; later edits of the pairs leave it.
-    items.button->setToolTip(LinkPairsText(m_model, *link));
+    items.button->setToolTip(LinkPairsText(master, slave, *link));
     connect(items.button, &LinkButtonItem::clicked, this,
             [this](LinkButtonItem *button) { postToOwner(kOpLinkProperties, button->linkId()); });
     connect(items.button, &LinkButtonItem::menuRequested, this, &ModelCanvas::showLinkMenu);
     m_scene->addItem(items.line);
     m_scene->addItem(items.button);
+    noteAddedItems(2);
     return items;
 }
 
@@ -115,7 +127,7 @@ void ModelCanvas::layoutLink(Trel_def *link)
         return;
     }
     const bool fresh = !m_links.contains(link);
-    LinkItems &items = createLinkItems(link);
+    LinkItems &items = createLinkItems(link, *master->table(), *slave->table());
     const QRect masterRect = master->geometry();
     const QRect slaveRect = slave->geometry();
     const QPolygon path = LinkPath(masterRect, slaveRect, link->lineOffset);

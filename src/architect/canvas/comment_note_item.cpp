@@ -115,8 +115,10 @@ void CommentNoteItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
 {
     const QPalette palette = QApplication::palette();
     painter->fillRect(boundingRect(), ColourOfCode(m_comment->background, palette));
-    painter->setPen(QPen(palette.color(QPalette::WindowText), 1));
-    painter->drawRect(boundingRect().adjusted(0, 0, -1, -1));
+    if (m_comment->frame == Tcomment::kSingleFrame) {
+        painter->setPen(QPen(palette.color(QPalette::WindowText), 1));
+        painter->drawRect(boundingRect().adjusted(0, 0, -1, -1));
+    }
     painter->setFont(m_font);
     painter->setPen(ColourOfCode(m_comment->font.colour, palette));
     const Qt::Alignment align = m_comment->alignment == Tcomment::kRight    ? Qt::AlignRight

@@ -2,7 +2,8 @@
 
 #include "canvas_constants.h"
 #include "link_layout.h"
-#include "model.h"
+#include "rel_def.h"
+#include "table.h"
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
@@ -14,20 +15,15 @@ namespace tessaly {
 
 using namespace canvas;
 
-QString LinkPairsText(const Tmodel &model, const Trel_def &link)
+QString LinkPairsText(const Ttable &master, const Ttable &slave, const Trel_def &link)
 {
-    const Ttable *master = model.findTable(link.masterTableId);
-    const Ttable *slave = model.findTable(link.slaveTableId);
-    const QString masterName = master ? master->name.toUpper() : QString();
-    const QString slaveName = slave ? slave->name.toUpper() : QString();
+    const QString masterName = master.name.toUpper() + QLatin1Char('.');
+    const QString slaveName = slave.name.toUpper() + QLatin1Char('.');
     QString text;
     for (const Tlink_pair &pair : link.pairs) {
-        if (!pair.used())
-            continue;
-        const QString masterField = master ? master->fieldName(pair.masterField).toLower() : QString();
-        const QString slaveField = slave ? slave->fieldName(pair.slaveField).toLower() : QString();
-        text += masterName + QLatin1Char('.') + masterField + QStringLiteral(" -> ") + slaveName + QLatin1Char('.')
-              + slaveField;
+        if (pair.used())
+            text += masterName + master.fieldName(pair.masterField).toLower() + QStringLiteral(" -> ") + slaveName
+                  + slave.fieldName(pair.slaveField).toLower();
     }
     return text.trimmed();
 }

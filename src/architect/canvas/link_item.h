@@ -5,12 +5,12 @@
 
 namespace tessaly {
 
-class Tmodel;
 class Trel_def;
+class Ttable;
 
 // The pairs of a link as one line: "MASTER.field -> SLAVE.field" per used
 // pair, run together and trimmed.
-QString LinkPairsText(const Tmodel &model, const Trel_def &link);
+QString LinkPairsText(const Ttable &master, const Ttable &slave, const Trel_def &link);
 
 // A link's connector line: down or up from the master, across to the slave.
 class LinkLineItem final : public QGraphicsObject {

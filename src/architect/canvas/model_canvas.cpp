@@ -17,6 +17,9 @@ ModelCanvas::ModelCanvas(Tmodel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("ScrollBox"));
     m_scene->setBackgroundBrush(kCanvasColour);
+    // Panels move often and a paint asks for a few hundred items at most:
+    // a plain list beats keeping a tree of them up to date.
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(m_scene);
     setFrameShape(QFrame::NoFrame);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -71,6 +74,7 @@ void ModelCanvas::addPanel(Ttable *table)
     m_scene->addItem(panel);
     m_panels[table] = panel;
     m_panelIdsStale = true;
+    noteAddedItems(1);
     queueLayout();
 }
 
@@ -98,6 +102,7 @@ void ModelCanvas::addNote(Tcomment *comment)
     connect(note, &CommentNoteItem::menuRequested, this, &ModelCanvas::showCommentMenu);
     m_scene->addItem(note);
     m_notes[comment] = note;
+    noteAddedItems(1);
     queueLayout();
 }
 

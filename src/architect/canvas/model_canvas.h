@@ -42,11 +42,14 @@ public:
     void setOwnerWindow(Handle window);
     Handle ownerWindow() const { return m_owner; }
 
-    // A new table's panel stays hidden until its editor confirms it.
+    // A new table's panel stays hidden until its editor confirms it. Panels
+    // show when their table is added (a model read from a file shows whole);
+    // the window hides a new table's panel while its editor runs.
     void setTableVisible(const Ttable *table, bool visible);
     // Sizes a note to its text and keeps the size.
     void sizeCommentToText(const Tcomment *comment);
-    // Lays every connector line and link button out again.
+    // Lays every connector line and link button out again; only what moved
+    // is repainted.
     void redrawLinks();
 
     // The canvas objects of model objects, found by the tests and the window;
@@ -112,10 +115,11 @@ private:
     void scheduleLayout(const Trel_def *link);
     void scheduleTableLinks(const Ttable *table);
     void queueLayout();
+    void noteAddedItems(int count);
     void flushLayout();
     void runLayout();
     void layoutLink(Trel_def *link);
-    LinkItems &createLinkItems(Trel_def *link);
+    LinkItems &createLinkItems(Trel_def *link, const Ttable &master, const Ttable &slave);
     TablePanelItem *panelById(int32_t tableId);
     QRectF itemsRect() const;
     void updateSceneRect();
@@ -142,6 +146,7 @@ private:
     QSet<const Trel_def *> m_dirtyLinks;
     bool m_layoutAll = false;
     bool m_layoutQueued = false;
+    int m_addedItems = 0;
     QHash<int32_t, TablePanelItem *> m_panelById;
     bool m_panelIdsStale = true;
 

@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 namespace tessaly::test {
@@ -122,8 +123,15 @@ TEST_F(LinkItemsTest, button_click_and_menu_post_their_operations_with_the_link_
     ASSERT_TRUE(chooseFromMenu(kLinkPropertiesText));
     openButtonMenu(link);
     ASSERT_TRUE(chooseFromMenu(kDeleteLinkText));
-    const std::vector<std::pair<int, intptr_t>> expected{
-        {kOpLinkProperties, link->id}, {kOpLinkProperties, link->id}, {kOpDeleteLink, link->id}};
+    canvas.setFocus();
+    canvas.scene()->setFocusItem(button(link));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &space);
+    ProcessEvents();
+    const std::vector<std::pair<int, intptr_t>> expected{{kOpLinkProperties, link->id},
+                                                         {kOpLinkProperties, link->id},
+                                                         {kOpDeleteLink, link->id},
+                                                         {kOpLinkProperties, link->id}};
     EXPECT_EQ(owner.operations, expected);
     EXPECT_EQ(model.links().count(), 1); // the window asks before deleting
 }
@@ -142,6 +150,21 @@ TEST_F(LinkItemsTest, a_table_far_away_keeps_its_line_inside_the_content)
     EXPECT_TRUE(canvas.sceneRect().contains(content));
     EXPECT_GT(canvas.horizontalScrollBar()->maximum(), 9000);
     EXPECT_GT(canvas.verticalScrollBar()->maximum(), 9000);
+}
+
+TEST_F(LinkItemsTest, a_canvas_made_on_a_filled_model_shows_it_whole_at_once)
+{
+    Ttable *a = addTable(QStringLiteral("a"), 20, 20, {{"id", "INTEGER"}});
+    Ttable *b = addTable(QStringLiteral("b"), 400, 20, {{"a_id", "INTEGER"}});
+    Trel_def *link = addLink(a, b);
+    auto note = std::make_unique<Tcomment>();
+    const Tcomment *comment = model.addComment(std::move(note));
+    ModelCanvas second(model);
+    ASSERT_NE(second.panelOf(a), nullptr);
+    ASSERT_NE(second.noteOf(comment), nullptr);
+    ASSERT_NE(second.buttonOf(link), nullptr);
+    EXPECT_EQ(second.buttonOf(link)->pos(), QPointF(388, 20 + 94 + 8 - 6));
+    EXPECT_EQ(static_cast<LinkLineItem *>(second.lineOf(link))->path(), line(link)->path());
 }
 
 TEST_F(LinkItemsTest, links_without_both_tables_get_nothing_and_removals_take_their_items)

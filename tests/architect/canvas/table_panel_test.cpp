@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QSignalSpy>
 
 namespace tessaly::test {
@@ -137,10 +138,44 @@ TEST_F(TablePanelTest, menu_from_the_drop_down_button_or_a_right_click_asks_the_
         ASSERT_EQ(asked.size(), 1) << c.text;
         EXPECT_EQ(asked.at(0).at(0).value<Ttable *>(), table);
     }
+    canvas.setFocus();
+    canvas.scene()->setFocusItem(panel(table)->menuButton());
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &space);
+    EXPECT_EQ(openMenuTexts().value(3), QStringLiteral("Delete table"));
+    QApplication::activePopupWidget()->close();
+
     const QPoint at = viewPoint(QPointF(80, 120));
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, canvas.viewport()->mapToGlobal(at));
     QApplication::sendEvent(canvas.viewport(), &rightClick);
     EXPECT_EQ(openMenuTexts().value(0), QStringLiteral("Table properties"));
+    QApplication::activePopupWidget()->close();
+
+    // Where no item is, the window's own menu.
+    QMenu windowMenu;
+    windowMenu.addAction(QStringLiteral("New project"));
+    canvas.setBackgroundMenu(&windowMenu);
+    const QPoint empty = viewPoint(QPointF(600, 500));
+    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, empty, canvas.viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(canvas.viewport(), &elsewhere);
+    EXPECT_EQ(openMenuTexts(), QStringList{QStringLiteral("New project")});
+}
+
+TEST_F(TablePanelTest, a_hidden_panel_leaves_the_content_and_takes_no_drop)
+{
+    Ttable *a = addTable(QStringLiteral("a"), 20, 20);
+    Ttable *b = addTable(QStringLiteral("b"), 600, 400);
+    QSignalSpy dropped(&canvas, &ModelCanvas::tableDroppedOnTable);
+    canvas.setTableVisible(b, false);
+    EXPECT_FALSE(panel(b)->isVisible());
+    EXPECT_EQ(canvas.contentRect(), QRectF(20, 20, 158, 188));
+    drag(QPointF(80, 100), QPointF(650, 450));
+    EXPECT_EQ(dropped.size(), 0);
+    canvas.setTableVisible(b, true);
+    EXPECT_EQ(canvas.contentRect(), QRectF(20, 20, 738, 568));
+    drag(QPointF(80, 100), QPointF(650, 450));
+    EXPECT_EQ(dropped.size(), 1);
+    EXPECT_EQ(a->left, 20);
 }
 
 TEST_F(TablePanelTest, dragging_the_body_onto_another_panel_asks_for_a_link_never_onto_itself)
