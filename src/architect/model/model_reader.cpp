@@ -138,8 +138,12 @@ bool ReadRecords(ModelByteReader &in, Tmodel &model)
     const int32_t links = in.readCount(kLinkBytes);
     for (int32_t i = 0; i < links && !in.failed(); ++i) {
         auto link = ReadLink(in);
-        if (!in.failed())
-            model.addLink(link); // a second link between the same tables is dropped
+        if (in.failed())
+            break;
+        // The snapshot's slave spaces the lines apart: without it every loaded
+        // link would shift its line further, thousands of pixels on big models.
+        link->takeSnapshot();
+        model.addLink(link); // a second link between the same tables is dropped
     }
     const int32_t comments = in.readCount(kCommentBytes);
     for (int32_t i = 0; i < comments && !in.failed(); ++i) {

@@ -99,14 +99,16 @@ TEST(ModelFile, duplicate_links_read_back_as_the_first_one)
 {
     ModelFileBuilder b;
     b.bytes = Header(0);
-    b.count(3).link(1, 5, 6, "first").link(2, 5, 6, "second").link(3, 6, 5, "third").count(0);
+    b.count(4).link(1, 5, 6, "first").link(2, 5, 6, "second").link(3, 6, 5, "third").link(4, 7, 6, "fourth").count(0);
     Tmodel model;
     ASSERT_TRUE(ReadModelBytes(b.bytes, model).read);
-    ASSERT_EQ(model.links().count(), 2);
+    ASSERT_EQ(model.links().count(), 3);
     EXPECT_EQ(model.links().at(0)->pairs[0].exceptionText, u"first");
     EXPECT_EQ(model.links().at(1)->id, 3);
-    // Loaded links have empty snapshots, so their offsets run on.
-    EXPECT_EQ(model.links().at(1)->lineOffset, 16);
+    // Only links into the same slave table shift each other's lines.
+    EXPECT_EQ(model.links().at(0)->lineOffset, 8);
+    EXPECT_EQ(model.links().at(1)->lineOffset, 8);
+    EXPECT_EQ(model.links().at(2)->lineOffset, 16);
 }
 
 TEST(ModelFile, table_comment_and_size_are_mended_on_reading)
