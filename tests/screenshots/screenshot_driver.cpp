@@ -6,9 +6,10 @@
 // connect panel again and creates a new empty database, stores a picture in
 // it and opens the BLOB manager on it. It writes pictures of the connect
 // panel, the manager window, the SQL window, the SQL builder with three joined
-// tables, the launcher, the panel set to create a database and the BLOB
-// manager on a picture stored in the new database as PNG files into the
-// folder named by
+// tables, the launcher, the panel set to create a database, the BLOB
+// manager on a picture stored in the new database and the architect on its
+// sample model as PNG files, and the architect's SVG export, into the folder
+// named by
 // TESSALY_SCREENSHOTS. The suite itself knows nothing of it.
 
 #include <QPointer>
@@ -27,7 +28,10 @@
 #include <QRadioButton>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -120,6 +124,9 @@ public:
             {"the picture's BLOB cell is selected", [this] { return selectPictureCell(); }},
             {"the BLOB manager shows the picture", [this] { return openBlobManager(); }},
             {"the BLOB manager is pictured", [this] { return saveBlobManager(); }},
+            {"the architect shows the sample model", [this] { return openArchitect(); }},
+            {"the architect is pictured", [this] { return settle() && save(architect(), "architect.png"); }},
+            {"the architect's diagram is exported as SVG", [this] { return exportDiagram(); }},
         };
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -577,6 +584,49 @@ private:
         return save(window, file, QRect(0, 0, shown.right() + 160, shown.bottom() + 90));
     }
 
+    QWidget *architect() const { return TopLevel("TfModelerWin"); }
+
+    // The launcher's architect button opens the modeler on the sample model.
+    bool openArchitect()
+    {
+        QWidget *window = architect();
+        if (!window) {
+            if (!m_askedArchitect) {
+                m_askedArchitect = true;
+                if (QAction *run = Action(TopLevel("TfSQLite3Main"), "actRunCase"))
+                    run->trigger();
+            }
+            return false;
+        }
+        auto *canvas = Child<QGraphicsView>(window, "ScrollBox");
+        if (!canvas || !canvas->scene() || canvas->scene()->items().isEmpty())
+            return false;
+        window->setGeometry(160, 60, 1100, 720);
+        window->raise();
+        return true;
+    }
+
+    // The window's own export action, answered in the file dialog it opens.
+    bool exportDiagram()
+    {
+        const QString path = QDir(m_folder).filePath(QStringLiteral("architect.svg"));
+        if (!m_askedExport) {
+            m_askedExport = true;
+            QFile::remove(path);
+            if (QAction *exportSvg = Action(architect(), "actExportSvg"))
+                QTimer::singleShot(0, exportSvg, &QAction::trigger);
+            return false;
+        }
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (dialog && dialog->isVisible()) {
+                dialog->selectFile(path);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        }
+        return QFileInfo(path).size() > 0;
+    }
+
     // The whole desktop: the bar across the top of the screen, the forms
     // inspector on the left listing the windows, and the tool windows.
     bool saveLauncher()
@@ -623,6 +673,8 @@ private:
     QPointer<QWidget> m_pictureWindow;
     bool m_pictureSelected = false;
     bool m_askedBlob = false;
+    bool m_askedArchitect = false;
+    bool m_askedExport = false;
     QTimer m_timer;
 };
 
