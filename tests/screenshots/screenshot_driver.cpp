@@ -620,8 +620,11 @@ private:
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *dialog = qobject_cast<QFileDialog *>(widget);
             if (dialog && dialog->isVisible()) {
-                dialog->selectFile(path);
-                QMetaObject::invokeMethod(dialog, "accept");
+                // Typed as a user would: selectFile() of a file not yet there
+                // only changes the folder.
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
             }
         }
         return QFileInfo(path).size() > 0;
