@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace tessaly {
+
+class Tcomment;
+
+// The comment dialog: text, font, background, alignment and frame of a note.
+// Writes into the comment only on OK.
+bool EditComment(QWidget *owner, Tcomment &comment);
+
+} // namespace tessaly
