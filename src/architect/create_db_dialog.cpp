@@ -1,5 +1,6 @@
 #include "create_db_dialog.h"
 
+#include "connection_controls.h"
 #include "data_module.h"
 #include "platform/prompt_service.h"
 #include "safe_copy.h"
@@ -31,11 +32,6 @@
 namespace tessaly {
 namespace {
 
-const char *const kCollations[] = {"ASCII",   "OCTETS",  "ISO8859_1", "ISO8859_2", "ISO8859_3", "WIN1250", "WIN1251",
-                                   "WIN1252", "WIN1253", "WIN1254",   "DOS437",    "DOS850",    "DOS852",  "DOS857",
-                                   "DOS860",  "DOS861",  "DOS863",    "DOS865",    "DOS737",    "DOS775",  "DOS858",
-                                   "DOS862",  "DOS864",  "DOS866",    "DOS869"};
-
 const QString kDatabaseFilter = QStringLiteral("Database files (*.db3 *.sdb *.sqb);;All files (*)");
 const QString kLibraryFilter = QStringLiteral("Shared libraries (*.so *.so.*);;All files (*)");
 
@@ -47,14 +43,6 @@ TdmCore &CreationDataModule()
         return *dm;
     static TdmCore standalone;
     return standalone;
-}
-
-QToolButton *BrowseButton(QWidget *parent, const char *name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QStringLiteral("..."));
-    return button;
 }
 
 QPushButton *DialogButton(QWidget *parent, const QString &text, const char *name)
@@ -97,17 +85,11 @@ void TfCreateDB::buildPanel()
     title->setStyleSheet(QStringLiteral("background: rgb(136,174,228); font-weight: bold; padding: 2px"));
     m_database = new QLineEdit(m_panel);
     m_database->setObjectName(QStringLiteral("e_database"));
-    auto *browseDatabase = BrowseButton(m_panel, "bBrowseDatabase");
+    auto *browseDatabase = MakeBrowseButton(m_panel, "bBrowseDatabase");
     m_driver = new QLineEdit(m_panel);
     m_driver->setObjectName(QStringLiteral("e_driver"));
-    auto *browseDriver = BrowseButton(m_panel, "bBrowseDriver");
-    m_collate = new QComboBox(m_panel);
-    m_collate->setObjectName(QStringLiteral("e_collate"));
-    m_collate->setEditable(true);
-    for (const char *name : kCollations)
-        m_collate->addItem(QString::fromLatin1(name));
-    m_collate->setCurrentIndex(-1);
-    m_collate->setEditText(QString());
+    auto *browseDriver = MakeBrowseButton(m_panel, "bBrowseDriver");
+    m_collate = MakeCollationBox(m_panel, "e_collate");
     // On the dialog, above the panel: it must stay readable while the panel
     // is disabled.
     m_working = new QLabel(QStringLiteral("Creating database, please wait..."), this);

@@ -1,5 +1,6 @@
 #include "connect_panel.h"
 
+#include "connection_controls.h"
 #include "sql_text.h"
 #include "platform/prompt_service.h"
 #include "recent_files.h"
@@ -22,19 +23,6 @@
 
 namespace tessaly {
 namespace {
-
-const char *const kCollations[] = {"ASCII",   "OCTETS",  "ISO8859_1", "ISO8859_2", "ISO8859_3", "WIN1250", "WIN1251",
-                                   "WIN1252", "WIN1253", "WIN1254",   "DOS437",    "DOS850",    "DOS852",  "DOS857",
-                                   "DOS860",  "DOS861",  "DOS863",    "DOS865",    "DOS737",    "DOS775",  "DOS858",
-                                   "DOS862",  "DOS864",  "DOS866",    "DOS869"};
-
-QToolButton *BrowseButton(QWidget *parent, const char *name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QStringLiteral("..."));
-    return button;
-}
 
 QToolButton *ActionButton(QWidget *parent, QAction *action, const char *name)
 {
@@ -66,7 +54,7 @@ TfConnectPanel::TfConnectPanel(QWidget *parent, QAction *connectAction, QAction 
 
     m_database = new QLineEdit(this);
     m_database->setObjectName(QStringLiteral("eDatabase"));
-    auto *browseDatabase = BrowseButton(this, "bBrowseDatabase");
+    auto *browseDatabase = MakeBrowseButton(this, "bBrowseDatabase");
     auto *history = new QToolButton(this);
     history->setObjectName(QStringLiteral("bHistory"));
     history->setText(QStringLiteral(">>"));
@@ -79,15 +67,9 @@ TfConnectPanel::TfConnectPanel(QWidget *parent, QAction *connectAction, QAction 
 
     m_driver = new QLineEdit(this);
     m_driver->setObjectName(QStringLiteral("eDriver"));
-    auto *browseDriver = BrowseButton(this, "bBrowseDriver");
+    auto *browseDriver = MakeBrowseButton(this, "bBrowseDriver");
 
-    m_collation = new QComboBox(this);
-    m_collation->setObjectName(QStringLiteral("eCollate"));
-    m_collation->setEditable(true);
-    for (const char *name : kCollations)
-        m_collation->addItem(QString::fromLatin1(name));
-    m_collation->setCurrentIndex(-1);
-    m_collation->setEditText(QString());
+    m_collation = MakeCollationBox(this, "eCollate");
 
     m_create = new QCheckBox(QStringLiteral("Create if it does not exist."), this);
     m_create->setObjectName(QStringLiteral("cbCreate"));
