@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -90,22 +89,13 @@ void TfModelerWin::forget()
 
 void TfModelerWin::guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        logError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        logError(QStringLiteral("Unknown error"));
-    }
+    RunGuarded(handler);
     updateActions();
 }
 
 void TfModelerWin::logError(const QString &message)
 {
-    const auto settings = OpenSettings();
-    settings->setValue(QStringLiteral("LAST_ERROR/MSG"),
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                           QStringLiteral(": ") + message);
+    LogLastError(message);
 }
 
 void TfModelerWin::showError(const QString &instruction, const QString &content)

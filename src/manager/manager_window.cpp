@@ -12,7 +12,6 @@
 #include "table_grid.h"
 
 #include "qsci.h"
-#include <QDateTime>
 #include <QMenu>
 #include <QToolButton>
 #include <QSettings>
@@ -47,13 +46,7 @@ void ShowMemoText(QsciScintilla *memo, const QString &text)
 
 void TfSQL3Window::guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        logError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        logError(QStringLiteral("Unknown error"));
-    }
+    RunGuarded(handler);
 }
 
 TfSQL3Window::TfSQL3Window(Handle host, int32_t toolCode)
@@ -146,10 +139,7 @@ void TfSQL3Window::connectActions()
 
 void TfSQL3Window::logError(const QString &message)
 {
-    const auto settings = OpenSettings();
-    settings->setValue(QStringLiteral("LAST_ERROR/MSG"),
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                           QStringLiteral(": ") + message);
+    LogLastError(message);
 }
 
 void TfSQL3Window::showEvent(QShowEvent *event)

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QSettings>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -229,6 +231,25 @@ bool HoldsModalDialog(const QWidget *window)
             return true;
     }
     return false;
+}
+
+void LogLastError(const QString &message)
+{
+    const auto settings = OpenSettings();
+    settings->setValue(QStringLiteral("LAST_ERROR/MSG"),
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                           QStringLiteral(": ") + message);
+}
+
+void RunGuarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        LogLastError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        LogLastError(QStringLiteral("Unknown error"));
+    }
 }
 
 } // namespace tessaly

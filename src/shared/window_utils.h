@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/handle.h"
 
 #include <QList>
@@ -52,5 +54,10 @@ void EnableActions(const QList<QAction *> &actions, bool enabled);
 // not be destroyed until the dialog returns.
 bool HoldsModalDialog(const QWidget *window);
 void HideButtonCaptions(QToolBar *toolbar);
+// Writes the date and time, ": " and the message to LAST_ERROR / MSG of the
+// plug-in's settings; a failing write is ignored.
+void LogLastError(const QString &message);
+// Runs an event handler; an error that escapes it is logged, not shown.
+void RunGuarded(const std::function<void()> &handler);
 
 } // namespace tessaly
