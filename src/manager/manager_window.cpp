@@ -14,7 +14,6 @@
 #include "qsci.h"
 #include <QMenu>
 #include <QToolButton>
-#include <QSettings>
 #include <QShowEvent>
 #include <QSplitter>
 
