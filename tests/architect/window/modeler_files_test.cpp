@@ -16,7 +16,9 @@
 #include <QMenu>
 #include <QSettings>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
+#include <QXmlStreamReader>
 #include <sqlite3.h>
 #define slots Q_SLOTS
 #define signals Q_SIGNALS
@@ -359,6 +361,24 @@ TEST_F(ModelerFiles, odd_names_survive_save_reopen_and_database_creation)
     QStringList created = TablesOf(target);
     created.sort();
     EXPECT_EQ(created, expected);
+
+    // The drawing is well-formed and shows the names as typed.
+    const QString drawing = folder.filePath(QStringLiteral("dr\u00e4wing.svg"));
+    ScriptedPrompts().enqueue(drawing);
+    run("actExportSvg");
+    QFile svg(drawing);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&svg);
+    QString shownText;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::Characters)
+            shownText += reader.text();
+    }
+    EXPECT_FALSE(reader.hasError()) << qPrintable(reader.errorString());
+    // Runs of another font (the CJK glyph) are text elements of their own.
+    const auto unspaced = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    for (const QString &name : names)
+        EXPECT_TRUE(unspaced(shownText).contains(unspaced(name))) << qPrintable(name);
 }
 
 TEST_F(ModelerFiles, the_script_window_tells_the_launcher_it_is_gone_when_the_modeler_goes)
