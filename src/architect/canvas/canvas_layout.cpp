@@ -105,7 +105,7 @@ ModelCanvas::LinkItems &ModelCanvas::createLinkItems(Trel_def *link, const Ttabl
     items.line = new LinkLineItem();
     items.button = new LinkButtonItem(link->id);
     // The pairs as they are now; later edits of the pairs leave it.
-    items.button->setToolTip(LinkPairsText(master, slave, *link));
+    items.button->setToolTip(PlainToolTip(LinkPairsText(master, slave, *link)));
     connect(items.button, &LinkButtonItem::clicked, this,
             [this](LinkButtonItem *button) { postToOwner(kOpLinkProperties, button->linkId()); });
     connect(items.button, &LinkButtonItem::menuRequested, this, &ModelCanvas::showLinkMenu);

@@ -33,6 +33,11 @@ QString TableBodyHtml(const Ttable &table)
     return html;
 }
 
+QString PlainToolTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
 TablePanelItem::TablePanelItem(Ttable *table)
     : m_table(table), m_menuButton(new MenuButtonItem(this))
 {
@@ -51,7 +56,7 @@ void TablePanelItem::refresh()
 {
     m_caption = m_table->name;
     m_status = m_table->comment;
-    setToolTip(m_table->comment);
+    setToolTip(PlainToolTip(m_table->comment));
     const QString html = TableBodyHtml(*m_table);
     if (html != m_bodyHtml) {
         m_bodyHtml = html;

@@ -17,6 +17,10 @@ class MenuButtonItem;
 // and a line break, names and types escaped so they show as typed.
 QString TableBodyHtml(const Ttable &table);
 
+// A tool tip that shows text exactly as typed: Qt would take a text that
+// looks like markup ("<b>...") as rich text and swallow the tags.
+QString PlainToolTip(const QString &text);
+
 // A table's panel: caption bar with the name, the field list, a status line
 // with the comment, a drop-down button for its menu. Moves by the caption,
 // resizes by its right and bottom edges, and a drag from the body onto

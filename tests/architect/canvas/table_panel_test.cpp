@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTextDocument>
 
 namespace tessaly::test {
 namespace {
@@ -59,6 +60,43 @@ TEST_F(TablePanelTest, body_lists_fields_with_names_and_types_shown_as_typed)
     EXPECT_EQ(item->caption(), QStringLiteral("orders"));
     EXPECT_EQ(item->statusText(), QStringLiteral("What was bought"));
     EXPECT_EQ(item->toolTip(), QStringLiteral("What was bought"));
+}
+
+// What a tool tip shows: Qt takes a tip that looks like markup as rich text.
+QString ShownToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument shown;
+    shown.setHtml(tip);
+    return shown.toPlainText();
+}
+
+TEST_F(TablePanelTest, tool_tips_show_comments_and_names_as_typed_even_when_they_look_like_markup)
+{
+    struct Case {
+        const char *table;
+        const char *field;
+        const char *comment;
+    };
+    const Case cases[] = {
+        {"plain", "id", "Who buys"},
+        {"<b>bold</b>", "<i>x</i>", "<b>Important</b> & <br> kept"},
+        {"a<b", "f<img src=x>", "<p>first</p> second"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        Ttable *master = addTable(QString::fromUtf8(c.table), 10, 10, {{c.field, "INTEGER"}});
+        master->comment = QString::fromUtf8(c.comment);
+        model.notifyTableChanged(master);
+        Ttable *slave = addTable(QStringLiteral("s"), 400, 10, {{"id", "INTEGER"}});
+        const Trel_def *link = addLink(master, slave);
+        EXPECT_EQ(ShownToolTip(panel(master)->toolTip()), master->comment);
+        const QString pairs = master->name.toUpper() + u'.' + QString::fromUtf8(c.field).toLower() + " -> S.id";
+        EXPECT_EQ(ShownToolTip(canvas.buttonOf(link)->toolTip()), pairs);
+        model.clear();
+        ProcessEvents();
+    }
 }
 
 TEST_F(TablePanelTest, size_comes_from_the_table_within_the_minimum_and_the_menu_button_keeps_to_the_right)

@@ -9,13 +9,16 @@
 #include "sql_text.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
+#include <QXmlStreamReader>
 #include <sqlite3.h>
 #define slots Q_SLOTS
 #define signals Q_SIGNALS
@@ -308,6 +311,74 @@ TEST_F(ModelerFiles, creates_the_database_from_the_script_and_offers_it_to_the_m
         EXPECT_EQ(questions[0].content, QStringLiteral("Open it in the window manager?"));
         EXPECT_EQ(host.openedDatabases, open ? QStringList{target} : QStringList{});
     }
+}
+
+TEST_F(ModelerFiles, odd_names_survive_save_reopen_and_database_creation)
+{
+    open();
+    const QStringList names = {QStringLiteral("order items"), QStringLiteral("it's \"q\""), QStringLiteral("<b>x</b>"),
+                               QStringLiteral("Gr\u00f6\u00dfe \u8868")};
+    std::vector<Ttable *> tables;
+    for (const QString &name : names) {
+        Ttable *table = addTable(name);
+        table->fields.push_back(
+            {window->model().newId(), Tfield_item{0, "ID", "INTEGER", "", "", "", 0, 0, true, true}});
+        table->fields.push_back({window->model().newId(), Tfield_item{0, "n\u00e4me 'x'", "TEXT", "", "", "", 0, 0,
+                                                                       false, false}});
+        tables.push_back(table);
+    }
+    Trel_def *link = addLink(tables[0], tables[1]);
+    link->pairs[0].masterField = tables[0]->fields[0].id;
+    link->pairs[0].slaveField = tables[1]->fields[1].id;
+
+    const QDir folder(path(QStringLiteral("a folder \u00e9 'x'")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString file = folder.filePath(QStringLiteral("m\u00f6del.da3"));
+    ScriptedPrompts().enqueue(file);
+    run("actSaveAs");
+    const QByteArray saved = FileBytes(file);
+    run("actNewProject");
+    ScriptedPrompts().enqueue(file);
+    run("actLoad");
+    EXPECT_EQ(ModelBytes(window->model()), saved);
+
+    run("actCreateScript");
+    ASSERT_NE(window->scriptWindow(), nullptr);
+    const QString target = folder.filePath(QStringLiteral("cr\u00e9\u00e9 \"db\".db3"));
+    ScriptedPrompts().clear();
+    ScriptedPrompts().enqueue(false);
+    ModalDriver<TfCreateDB> driver([&](TfCreateDB &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("e_database"))->setText(target);
+        dialog.findChild<QLineEdit *>(QStringLiteral("e_driver"))->setText(BinDir() + QStringLiteral("/libsqlite3.so"));
+        dialog.findChild<QPushButton *>(QStringLiteral("AdvGlowButton1"))->click();
+    });
+    action("actCreateDB")->trigger();
+    ProcessEvents();
+    ASSERT_TRUE(driver.ran());
+    EXPECT_TRUE(prompts(QStringLiteral("error")).empty());
+    QStringList expected = names;
+    expected.sort();
+    QStringList created = TablesOf(target);
+    created.sort();
+    EXPECT_EQ(created, expected);
+
+    // The drawing is well-formed and shows the names as typed.
+    const QString drawing = folder.filePath(QStringLiteral("dr\u00e4wing.svg"));
+    ScriptedPrompts().enqueue(drawing);
+    run("actExportSvg");
+    QFile svg(drawing);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&svg);
+    QString shownText;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::Characters)
+            shownText += reader.text();
+    }
+    EXPECT_FALSE(reader.hasError()) << qPrintable(reader.errorString());
+    // Runs of another font (the CJK glyph) are text elements of their own.
+    const auto unspaced = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    for (const QString &name : names)
+        EXPECT_TRUE(unspaced(shownText).contains(unspaced(name))) << qPrintable(name);
 }
 
 TEST_F(ModelerFiles, the_script_window_tells_the_launcher_it_is_gone_when_the_modeler_goes)
