@@ -99,6 +99,8 @@ void Tfmodtable::deleteField()
     const int32_t id = row->data(0, Qt::UserRole).toInt();
     std::erase_if(m_table.fields, [id](const Tfield_def &field) { return field.id == id; });
     delete row;
+    // Nothing is selected after a deletion, so a repeated Delete removes no more.
+    m_fields->clearSelection();
     updateStates();
 }
 
@@ -151,6 +153,7 @@ void Tfmodtable::deleteIndex()
     const int32_t id = row->data(0, Qt::UserRole).toInt();
     std::erase_if(m_table.indexes, [id](const Tindex_def &index) { return index.id == id; });
     delete row;
+    m_indexes->clearSelection();
     m_model.notifyTableChanged(&m_table);
     notifyWindow();
     updateStates();
@@ -231,6 +234,7 @@ void Tfmodtable::deleteRecord()
     if (!row)
         return;
     delete row;
+    m_data->clearSelection();
     storeDataRows();
     notifyWindow();
     updateStates();
