@@ -105,8 +105,13 @@ void TfData::addBox(int column, const DataColumn &data, QWidget *area)
 void TfData::load(const QTreeWidgetItem &item)
 {
     for (int column = 0; column < m_boxes.size(); ++column) {
-        if (column < item.columnCount())
-            m_boxes[column]->setText(item.text(column));
+        if (column >= item.columnCount())
+            continue;
+        // A stored value longer than may be typed is shown whole, not cut.
+        QLineEdit *box = m_boxes[column];
+        const QString text = item.text(column);
+        box->setMaxLength(std::max(box->maxLength(), static_cast<int>(text.size())));
+        box->setText(text);
     }
 }
 

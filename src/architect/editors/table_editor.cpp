@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace tessaly {
@@ -43,6 +44,14 @@ std::optional<QPoint> PanelScreenPosition(QWidget *owner, const Ttable &table)
         return std::nullopt;
     const QPoint inView = canvas->mapFromScene(panel->scenePos());
     return canvas->viewport()->mapToGlobal(inView);
+}
+
+// Typing limits do not cut a longer text read from a model file: the box
+// shows it whole, so that OK stores it unchanged.
+void ShowWhole(QLineEdit *edit, const QString &text)
+{
+    edit->setMaxLength(std::max(edit->maxLength(), static_cast<int>(text.size())));
+    edit->setText(text);
 }
 
 QLabel *NameLabel(const char *name, QWidget *parent)
@@ -89,9 +98,9 @@ Tfmodtable::Tfmodtable(QWidget *owner, Tmodel &model, Ttable &table)
     layout->addLayout(buttons);
     resize(760, 460);
 
-    m_name->setText(table.name);
+    ShowWhole(m_name, table.name);
     onNameEdited(table.name);
-    m_comment->setText(table.comment);
+    ShowWhole(m_comment, table.comment);
     fillFields();
     fillIndexes();
     fillLinks();

@@ -334,5 +334,23 @@ TEST_F(TableEditorTest, a_comment_longer_than_the_model_file_holds_is_refused_wi
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u',').toStdString();
 }
 
+TEST_F(TableEditorTest, texts_read_longer_than_the_typing_limits_are_kept_whole)
+{
+    const QString longName = QString(70, u'N');
+    const QString longNumber = QStringLiteral("-1234567890123");
+    Ttable *table = addTable(longName, {Field(QStringLiteral("Qty"), QStringLiteral("INTEGER"))});
+    table->data.storeRows({table->fields[0].id}, {{longNumber}});
+    const bool confirmed = runEditor(*table, 3, [this](Tfmodtable &editor) {
+        selectRow(editor, "dataview", 0);
+        ModalDriver<TfData> record([](TfData &dialog) { dialog.accept(); });
+        action(editor, "actEditRec")->trigger();
+        EXPECT_TRUE(record.ran());
+        pressOk(editor);
+    });
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(table->name, longName);
+    EXPECT_EQ(table->data.showRows({table->fields[0].id}), QList<QStringList>{{longNumber}});
+}
+
 } // namespace
 } // namespace tessaly::test
