@@ -30,7 +30,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QContextMenuEvent>
+#include <QGraphicsObject>
 #include <QGraphicsScene>
+#include <QMenu>
 #include <QGraphicsView>
 #include <QHeaderView>
 #include <QGuiApplication>
@@ -127,6 +130,8 @@ public:
             {"the architect shows the sample model", [this] { return openArchitect(); }},
             {"the architect is pictured", [this] { return settle() && save(architect(), "architect.png"); }},
             {"the architect's diagram is exported as SVG", [this] { return exportDiagram(); }},
+            {"the table editor shows a table of the sample model", [this] { return openTableEditor(); }},
+            {"the table editor is pictured", [this] { return saveTableEditor(); }},
         };
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -630,6 +635,52 @@ private:
         return QFileInfo(path).size() > 0;
     }
 
+    // The table panel's own menu, asked for as a right click would, opens the
+    // editor; it is modal, so its entry runs from the next turn of the loop.
+    bool openTableEditor()
+    {
+        if (QWidget *editor = TopLevel("Tfmodtable")) {
+            auto *fields = Child<QTreeWidget>(editor, "deflist");
+            if (fields && fields->topLevelItemCount() > 1 && fields->selectedItems().isEmpty())
+                fields->topLevelItem(1)->setSelected(true);
+            return settle();
+        }
+        if (m_askedTableEditor)
+            return false;
+        auto *canvas = Child<QGraphicsView>(architect(), "ScrollBox");
+        QGraphicsObject *panel = nullptr;
+        for (QGraphicsItem *item : canvas ? canvas->scene()->items(Qt::AscendingOrder) : QList<QGraphicsItem *>()) {
+            QGraphicsObject *object = item->toGraphicsObject();
+            if (object && object->objectName() == QLatin1String("table_panel")) {
+                panel = object;
+                break;
+            }
+        }
+        if (!panel)
+            return false;
+        const QPoint at = canvas->mapFromScene(panel->mapToScene(QPointF(40, 40)));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, canvas->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(canvas->viewport(), &menuEvent);
+        auto *menu = Child<QMenu>(canvas, "table_menu");
+        if (!menu || menu->actions().isEmpty())
+            return false;
+        m_askedTableEditor = true;
+        QAction *properties = menu->actions().front();
+        menu->hide();
+        QTimer::singleShot(0, properties, &QAction::trigger);
+        return false;
+    }
+
+    // Cancel leaves the sample model as it was.
+    bool saveTableEditor()
+    {
+        QWidget *editor = TopLevel("Tfmodtable");
+        save(editor, "table-editor.png");
+        if (auto *cancel = Child<QPushButton>(editor, "bcancel"))
+            cancel->click();
+        return true;
+    }
+
     // The whole desktop: the bar across the top of the screen, the forms
     // inspector on the left listing the windows, and the tool windows.
     bool saveLauncher()
@@ -678,6 +729,7 @@ private:
     bool m_askedBlob = false;
     bool m_askedArchitect = false;
     bool m_askedExport = false;
+    bool m_askedTableEditor = false;
     QTimer m_timer;
 };
 

@@ -76,6 +76,22 @@ void Tmodel::removeLink(const Trel_def *link)
         Q_EMIT linkRemoved(taken.get());
 }
 
+std::unique_ptr<Trel_def> Tmodel::takeLink(const Trel_def *link)
+{
+    std::unique_ptr<Trel_def> taken = m_links.take(link);
+    if (taken)
+        Q_EMIT linkRemoved(taken.get());
+    return taken;
+}
+
+Trel_def *Tmodel::restoreLink(int index, std::unique_ptr<Trel_def> link)
+{
+    Trel_def *restored = m_links.insert(index, std::move(link));
+    if (restored)
+        Q_EMIT linkAdded(restored);
+    return restored;
+}
+
 void Tmodel::clear()
 {
     m_links.clear();

@@ -39,6 +39,11 @@ public:
     // The link list's add rule; a refused link stays with the caller.
     Trel_def *addLink(std::unique_ptr<Trel_def> &link);
     void removeLink(const Trel_def *link);
+    // Takes the link out of the list without destroying it, so an editor's
+    // Cancel can put the same object back with restoreLink.
+    std::unique_ptr<Trel_def> takeLink(const Trel_def *link);
+    // Puts a taken link back at index (clamped), as it was, without the add rule.
+    Trel_def *restoreLink(int index, std::unique_ptr<Trel_def> link);
     // Everything goes: tables, links, comments, the database name.
     void clear();
 

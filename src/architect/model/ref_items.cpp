@@ -56,6 +56,16 @@ std::unique_ptr<Trel_def> Tref_items::take(const Trel_def *link)
     return taken;
 }
 
+Trel_def *Tref_items::insert(int index, std::unique_ptr<Trel_def> link)
+{
+    if (!link)
+        return nullptr;
+    Trel_def *inserted = link.get();
+    const auto at = static_cast<std::ptrdiff_t>(std::clamp(index, 0, count()));
+    m_links.insert(m_links.begin() + at, std::move(link));
+    return inserted;
+}
+
 std::vector<Trel_def *> Tref_items::linksOfTable(int32_t tableId) const
 {
     std::vector<Trel_def *> found;

@@ -24,6 +24,8 @@ public:
     bool contains(const Trel_def *link) const;
     // Takes the link out of the list; nullptr when it is not listed.
     std::unique_ptr<Trel_def> take(const Trel_def *link);
+    // Puts the link at index (clamped to the list) as it is; nullptr for none.
+    Trel_def *insert(int index, std::unique_ptr<Trel_def> link);
     // The links that name the table as master or slave, last to first.
     std::vector<Trel_def *> linksOfTable(int32_t tableId) const;
     void clear() { m_links.clear(); }

@@ -1,8 +1,11 @@
-// The editors the modeler opens until the full table, link and comment
-// dialogs come: one-line prompts through the prompt service.
+// The editors the modeler opens when no others are installed.
 #include "model.h"
 #include "model_editors.h"
+#include "modal_driver.h"
 #include "test_support.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -29,38 +32,20 @@ protected:
     Tmodel model;
 };
 
-TEST_F(BuiltInEditors, the_table_editor_asks_the_name_and_refuses_one_that_is_taken)
-{
-    table("ORDERS");
-    Ttable *edited = table("NEW_TABLE");
-    ScriptedPrompts().enqueue(QStringLiteral("orders"));
-    ScriptedPrompts().enqueue(QStringLiteral("  "));
-    ScriptedPrompts().enqueue(QStringLiteral(" ITEMS "));
-    EXPECT_TRUE(Editors().editTable(nullptr, model, *edited, 0));
-    EXPECT_EQ(edited->name, QStringLiteral("ITEMS"));
-
-    const auto &records = ScriptedPrompts().records();
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[0].kind, QStringLiteral("input"));
-    EXPECT_EQ(records[0].content, QStringLiteral("NEW_TABLE"));
-    EXPECT_EQ(records[1].kind, QStringLiteral("info"));
-    EXPECT_EQ(records[1].instruction, QStringLiteral("Table \"orders\" already exists!"));
-    EXPECT_EQ(records[1].content, QStringLiteral("Enter another name."));
-    EXPECT_EQ(records[2].kind, QStringLiteral("input"));
-    EXPECT_EQ(records[3].kind, QStringLiteral("input"));
-
-    // A table needs a column before it can be created: it gets a key.
-    ASSERT_EQ(edited->fields.size(), 1u);
-    EXPECT_EQ(edited->fields[0].item.Name, QStringLiteral("ID"));
-    EXPECT_EQ(edited->fields[0].item.FieldType, QStringLiteral("INTEGER"));
-    EXPECT_TRUE(edited->fields[0].item.PrimaryKey);
-    EXPECT_NE(edited->fields[0].id, 0);
-}
-
-TEST_F(BuiltInEditors, cancelling_the_table_editor_leaves_the_table_as_it_was)
+TEST_F(BuiltInEditors, the_table_editor_opens_on_the_table_at_the_page_asked_and_cancel_keeps_it)
 {
     Ttable *edited = table("KEEP");
-    EXPECT_FALSE(Editors().editTable(nullptr, model, *edited, 0));
+    ModalDriver<QDialog> driver([](QDialog &editor) {
+        EXPECT_EQ(editor.objectName(), QStringLiteral("Tfmodtable"));
+        auto *name = editor.findChild<QLineEdit *>(QStringLiteral("eTableName"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("KEEP"));
+        EXPECT_EQ(editor.findChild<QTabWidget *>(QStringLiteral("PageControl"))->currentIndex(), 1);
+        name->setText(QStringLiteral("CHANGED"));
+        editor.reject();
+    });
+    EXPECT_FALSE(Editors().editTable(nullptr, model, *edited, 1));
+    EXPECT_TRUE(driver.ran());
     EXPECT_EQ(edited->name, QStringLiteral("KEEP"));
     EXPECT_TRUE(edited->fields.empty());
 }
