@@ -64,6 +64,32 @@ TEST_F(ModelFromDatabaseWindow, reads_the_chosen_database_into_panels_and_links_
     EXPECT_TRUE(prompts(QStringLiteral("error")).empty());
 }
 
+TEST_F(ModelFromDatabaseWindow, a_table_referring_to_itself_and_a_broken_view_leave_the_window_working)
+{
+    open();
+    const QString database = path(QStringLiteral("staff.db3"));
+    ASSERT_EQ(Exec(database, QStringLiteral("CREATE TABLE staff (id INTEGER PRIMARY KEY, boss INTEGER "
+                                            "REFERENCES staff(id) ON DELETE SET NULL);"
+                                            "CREATE VIEW bosses AS SELECT boss FROM missing;")),
+              QString());
+    ScriptedPrompts().enqueue(database);
+    run("actModelFromDb");
+    ASSERT_EQ(window->model().tables().size(), 1u);
+    const Ttable &staff = *window->model().tables().front();
+    ASSERT_EQ(window->model().links().items().size(), 1u);
+    const Trel_def &link = *window->model().links().items().front();
+    EXPECT_EQ(link.masterTableId, staff.id);
+    EXPECT_EQ(link.slaveTableId, staff.id);
+    EXPECT_EQ(link.pairs[0].deleteRule, kRuleSetNull);
+    const auto infos = prompts(QStringLiteral("info"));
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].content, QStringLiteral("Views that no longer compile left out: bosses"));
+
+    // The window goes on: the script of the model is made.
+    run("actCreateScript");
+    ASSERT_NE(window->scriptWindow(), nullptr);
+}
+
 TEST_F(ModelFromDatabaseWindow, asks_before_dropping_unsaved_changes_and_keeps_them_on_no)
 {
     open();

@@ -26,7 +26,8 @@ CREATE TABLE customers (
   photo BLOB,
   plain,
   flag INTEGER DEFAULT -1 CHECK (flag IN (-1, 0, 1)),
-  "größe" FLOAT
+  "größe" FLOAT,
+  parent_id INTEGER REFERENCES customers(id) ON DELETE SET NULL
 );
 CREATE TABLE products (
   sku TEXT PRIMARY KEY,
@@ -56,7 +57,7 @@ CREATE INDEX "odd index" ON "odd ""name""" ("2nd", "first col");
 )";
 
 const char kRows[] = R"(
-INSERT INTO customers (id, code, name, balance) VALUES (1, 'C1', 'Ann', 0), (2, 'C2', 'Bob', 0);
+INSERT INTO customers (id, code, name, balance, parent_id) VALUES (1, 'C1', 'Ann', 0, NULL), (2, 'C2', 'Bob', 0, 1);
 INSERT INTO products (sku, title, price) VALUES ('none', '-', 1), ('p1', 'Pen', 2);
 INSERT INTO orders (id, customer_id) VALUES (1, 1), (2, 2);
 INSERT INTO order_lines (id, order_id, sku, customer_code) VALUES (1, 2, 'p1', 'C1');
@@ -106,7 +107,7 @@ TEST_F(ModelRoundTrip, a_database_with_every_kind_of_column_and_key_comes_back_t
 
     const SchemaSnapshot expected = Snapshot(original);
     const SchemaSnapshot actual = Snapshot(created);
-    ASSERT_EQ(expected.columns.size(), 27);
+    ASSERT_EQ(expected.columns.size(), 28);
     EXPECT_EQ(actual.columns, expected.columns);
     EXPECT_EQ(actual.indexes, expected.indexes);
     // UNIQUE constraints come back as unique indexes of their own.
@@ -114,8 +115,13 @@ TEST_F(ModelRoundTrip, a_database_with_every_kind_of_column_and_key_comes_back_t
     named.sort();
     EXPECT_EQ(actual.namedIndexes, named);
     const QStringList keys = ForeignKeys(original);
-    ASSERT_EQ(keys.size(), 5);
+    ASSERT_EQ(keys.size(), 6);
     EXPECT_EQ(ModelLinks(model), keys);
+    // Indexes keep the order they were made in.
+    const Ttable &customers = *model.tables().front();
+    ASSERT_EQ(customers.indexes.size(), 2u);
+    EXPECT_EQ(customers.indexes[0].name, QStringLiteral("ux_customers"));
+    EXPECT_EQ(customers.indexes[1].name, QStringLiteral("by name"));
 
     // Reading never writes to the database.
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -152,6 +158,8 @@ TEST_F(ModelRoundTrip, checks_and_reference_rules_hold_in_the_created_database)
          "SELECT sku IS NULL FROM order_lines", "1"},
         {"delete sets null", "DELETE FROM customers WHERE id = 1", "",
          "SELECT customer_code IS NULL FROM order_lines", "1"},
+        {"a table's reference to itself", "DELETE FROM customers WHERE id = 1", "",
+         "SELECT parent_id IS NULL FROM customers WHERE id = 2", "1"},
         {"no action leaves the row", "UPDATE customers SET code = 'C9' WHERE id = 1", "",
          "SELECT customer_code FROM order_lines", "C1"},
     };
