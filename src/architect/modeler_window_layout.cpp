@@ -123,13 +123,16 @@ void TfModelerWin::buildMenus()
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("popup"));
     m_popup->setToolTipsVisible(true);
-    m_popup->addActions({m_actNewProject, m_actLoad, m_actModelFromDb});
+    m_popup->addActions({m_actNewProject, m_actLoad});
     m_popup->addSeparator();
     m_popup->addActions({m_actSave, m_actSaveAs});
     m_popup->addSeparator();
     m_popup->addActions({m_actAddTable, m_actComment});
     m_popup->addSeparator();
     m_popup->addAction(m_actCreateScript);
+    m_popup->addSeparator();
+    // After the menu's usual items, which keep their places.
+    m_popup->addAction(m_actModelFromDb);
     m_popup->addSeparator();
     m_popup->addActions({m_actExportPng, m_actExportSvg});
     m_popup->addSeparator();
