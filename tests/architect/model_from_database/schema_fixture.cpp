@@ -11,11 +11,17 @@
 namespace tessaly::test {
 namespace {
 
+// A quoted number and the bare number are one default (the column's affinity
+// makes it a number); any other literal keeps its quotes, so that the text
+// 'CURRENT_TIMESTAMP' differs from the keyword.
 QString Unquoted(const QString &text)
 {
-    if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
-        return text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    return text;
+    if (text.size() < 2 || !text.startsWith(u'\'') || !text.endsWith(u'\''))
+        return text;
+    const QString inner = text.mid(1, text.size() - 2);
+    bool number = false;
+    inner.toDouble(&number);
+    return number ? inner : text;
 }
 
 QStringList Tables(const QString &database)

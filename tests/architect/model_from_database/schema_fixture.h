@@ -25,7 +25,7 @@ QStringList Rows(const QString &database, const QString &sql);
 
 // A schema as the pragmas report it, in forms that compare across databases:
 // columns as "table.column|type|notnull|default|pk" (the type without blanks,
-// a quoted default unquoted), indexes of every origin as
+// a quoted number unquoted), indexes of every origin as
 // "table|unique|col,col" (sorted), the names of the indexes created by name.
 struct SchemaSnapshot {
     QStringList columns;
