@@ -102,6 +102,7 @@ private:
     bool writeModel(const QString &path);
     void onNewProject();
     void onLoad();
+    void onModelFromDb();
     void onSave();
     void onSaveAs();
     void onExportPng();
@@ -126,6 +127,7 @@ private:
 
     QAction *m_actAddTable = nullptr;
     QAction *m_actLoad = nullptr;
+    QAction *m_actModelFromDb = nullptr;
     QAction *m_actSave = nullptr;
     QAction *m_actSaveAs = nullptr;
     QAction *m_actNewProject = nullptr;

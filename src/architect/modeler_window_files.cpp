@@ -5,7 +5,9 @@
 #include "model.h"
 #include "model_canvas.h"
 #include "model_file.h"
+#include "model_from_database.h"
 #include "platform/prompt_service.h"
+#include "sql_text.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -17,6 +19,7 @@ namespace {
 
 const QString kModelExtension = QStringLiteral("da3");
 const QString kModelFilter = QStringLiteral("Database model files (*.DA3)|*.da3|All files (*.*)|*.*");
+const QString kDatabaseFilter = QStringLiteral("Database files (*.db3 *.sdb *.sqb);;All files (*)");
 
 } // namespace
 
@@ -93,6 +96,36 @@ void TfModelerWin::onLoad()
     if (!dm || !dm->OpenFileDialog(kModelExtension, kModelFilter, QStringLiteral("Open project")))
         return;
     readModel(dm->openFileName());
+}
+
+void TfModelerWin::onModelFromDb()
+{
+    if (!mayDiscardChanges())
+        return;
+    const QString path = Prompts().openFileName(QStringLiteral("Model from database"), kDatabaseFilter);
+    if (path.isEmpty())
+        return;
+    const ModelFromDatabaseResult result =
+        ReadModelFromDatabase(path, PluginPath(QStringLiteral("libsqlite3.so")), *m_model);
+    if (!result.read) {
+        showError(QStringLiteral("The model could not be read from the database."),
+                  result.error + QStringLiteral("\nFile: ") + path);
+        return;
+    }
+    // A new, unsaved model: saving it asks for a file.
+    setProjectPath(QString());
+    m_path->setText(QStringLiteral("***"));
+    {
+        const QSignalBlocker quiet(m_dbName);
+        m_dbName->setText(m_model->databaseName().left(m_dbName->maxLength()));
+    }
+    m_canvas->redrawLinks();
+    retitle();
+    setModified(true);
+    if (!result.notes.isEmpty()) {
+        Prompts().info(QStringLiteral("Some parts of the database could not be expressed in the model:"),
+                       result.notes.join(u'\n'), QStringLiteral("Model from database"));
+    }
 }
 
 void TfModelerWin::onSave()

@@ -45,6 +45,7 @@ void TfModelerWin::buildActions()
 {
     m_actAddTable = NewAction(this, "actAddTable", "Create new table", "", "insert-table");
     m_actLoad = NewAction(this, "actLoad", "Open project", "Open project.", "document-open");
+    m_actModelFromDb = NewAction(this, "actModelFromDb", "Model from database...", "", "document-import");
     m_actSave = NewAction(this, "actSave", "Save project", "Save project.", "document-save");
     m_actSaveAs = NewAction(this, "actSaveAs", "Save project as...", "", "document-save-as");
     m_actNewProject = NewAction(this, "actNewProject", "New project", "New project.", "document-new");
@@ -108,7 +109,8 @@ void TfModelerWin::buildToolbar()
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_toolbar->addWidget(m_menuButton);
     m_toolbar->addSeparator();
-    m_toolbar->addActions({m_actAddTable, m_actCreateScript, m_actLoad, m_actSave, m_actNewProject, m_actComment});
+    m_toolbar->addActions({m_actAddTable, m_actCreateScript, m_actLoad, m_actModelFromDb, m_actSave, m_actNewProject,
+                           m_actComment});
     m_toolbar->addSeparator();
     m_toolbar->addActions({m_actExportPng, m_actExportSvg});
     m_toolbar->addSeparator();
@@ -129,6 +131,9 @@ void TfModelerWin::buildMenus()
     m_popup->addSeparator();
     m_popup->addAction(m_actCreateScript);
     m_popup->addSeparator();
+    // After the menu's usual items, which keep their places.
+    m_popup->addAction(m_actModelFromDb);
+    m_popup->addSeparator();
     m_popup->addActions({m_actExportPng, m_actExportSvg});
     m_popup->addSeparator();
     m_popup->addActions({m_actZoomIn, m_actZoomOut, m_actZoomFit});
@@ -145,6 +150,7 @@ void TfModelerWin::connectHandlers()
 {
     const std::pair<QAction *, void (TfModelerWin::*)()> handlers[] = {
         {m_actAddTable, &TfModelerWin::onAddTable},     {m_actLoad, &TfModelerWin::onLoad},
+        {m_actModelFromDb, &TfModelerWin::onModelFromDb},
         {m_actSave, &TfModelerWin::onSave},             {m_actSaveAs, &TfModelerWin::onSaveAs},
         {m_actNewProject, &TfModelerWin::onNewProject}, {m_actCreateScript, &TfModelerWin::onCreateScript},
         {m_actComment, &TfModelerWin::onComment},       {m_actCreateDB, &TfModelerWin::onCreateDB},
