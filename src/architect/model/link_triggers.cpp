@@ -111,7 +111,8 @@ void FillTriggerSet(const Tmodel &model, T_trigger_rel &triggers)
         if (!master || !slave)
             continue;
         for (const Tlink_pair &pair : link->pairs) {
-            if (!pair.used())
+            // A pair whose field was deleted from its table joins nothing.
+            if (!pair.used() || !master->findField(pair.masterField) || !slave->findField(pair.slaveField))
                 continue;
             const PairTexts texts = TextsOf(*master, *slave, *link, pair);
             AddRule(triggers, texts, true, pair.updateRule);

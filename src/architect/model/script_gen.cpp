@@ -4,6 +4,8 @@
 #include "sql_names.h"
 #include "trigger_set.h"
 
+#include <algorithm>
+
 namespace tessaly {
 namespace {
 
@@ -72,8 +74,13 @@ void TableScript(const Ttable &table, QStringList &lines)
     for (size_t i = 0; i < table.fields.size(); ++i)
         lines.append(ColumnDefinition(table.fields[i].item, i + 1 == table.fields.size()));
     lines.append(QStringLiteral(");"));
-    for (const Tindex_def &index : table.indexes)
-        lines.append(IndexStatement(index, table));
+    for (const Tindex_def &index : table.indexes) {
+        // An index whose fields were all deleted has nothing to index.
+        const bool anyField = std::any_of(index.fieldIds.begin(), index.fieldIds.end(),
+                                          [&table](int32_t fieldId) { return table.findField(fieldId) != nullptr; });
+        if (anyField)
+            lines.append(IndexStatement(index, table));
+    }
     lines.append(QString());
 }
 

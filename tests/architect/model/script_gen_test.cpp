@@ -126,7 +126,7 @@ TEST(TriggerSet, update_rules_other_than_cascade_act_only_on_a_changed_master_fi
     model.tables()[1]->fields[1].item.DefaultValue = QStringLiteral("it's");
     AddLink(model, 1, 2, QStringLiteral("r"), {{11, 22, kRuleSetNull, kRuleSetDefault, QString()},
                                                {12, 22, kRuleSetDefault, kRuleSetNull, QString()},
-                                               {11, 99, kRuleRaise, kRuleNoAction, QStringLiteral("say \"no\" ~~ now")}});
+                                               {11, 22, kRuleRaise, kRuleNoAction, QStringLiteral("say \"no\" ~~ now")}});
     const QStringList expected = {
         "CREATE TRIGGER ORDERS_UPD_NULL_1 AFTER UPDATE ON ORDERS", "BEGIN", "  /* r */",
         "  UPDATE ITEMS SET order_id = null WHERE order_id = OLD.id AND NEW.id IS NOT OLD.id;", "END;", "",
@@ -137,19 +137,21 @@ TEST(TriggerSet, update_rules_other_than_cascade_act_only_on_a_changed_master_fi
         "CREATE TRIGGER ORDERS_DEL_NULL_4 AFTER DELETE ON ORDERS", "BEGIN", "  /* r */",
         "  UPDATE ITEMS SET order_id = null WHERE order_id = OLD.name;", "END;", "",
         "CREATE TRIGGER ORDERS_UPD_EXCEPT_5 BEFORE UPDATE ON ORDERS", "  /* r */",
-        "FOR EACH ROW WHEN NEW.id IS NOT OLD.id AND (SELECT COUNT(*) FROM ITEMS WHERE \"\" = OLD.id) > 0",
+        "FOR EACH ROW WHEN NEW.id IS NOT OLD.id AND (SELECT COUNT(*) FROM ITEMS WHERE order_id = OLD.id) > 0",
         "BEGIN", "  SELECT RAISE(ABORT, \"say \"\"no\"\" ~~ now\");", "END;", "",
     };
     EXPECT_EQ(Triggers(model), expected);
 }
 
-TEST(TriggerSet, empty_rules_and_links_to_missing_tables_add_nothing)
+TEST(TriggerSet, empty_rules_and_links_to_missing_tables_or_fields_add_nothing)
 {
     Tmodel model;
     BuildShop(model);
     AddLink(model, 1, 2, QStringLiteral("none"), {{11, 22, kRuleNoAction, kRuleNoAction, QString()},
                                                   {11, 0, kRuleCascade, kRuleCascade, QString()},
-                                                  {11, 22, 7, -1, QString()}});
+                                                  {11, 22, 7, -1, QString()},
+                                                  {11, 99, kRuleCascade, kRuleCascade, QString()},
+                                                  {98, 22, kRuleCascade, kRuleCascade, QString()}});
     AddLink(model, 1, 42, QStringLiteral("lost"), {{11, 22, kRuleCascade, kRuleCascade, QString()}});
     AddLink(model, 2, 1, QStringLiteral("x */ y"), {{21, 11, kRuleNoAction, kRuleCascade, QString()}});
     const QStringList expected = {
@@ -188,7 +190,7 @@ TEST(ColumnDefinition, attributes_in_order_with_quoted_default)
         EXPECT_EQ(ColumnDefinition(c.field, c.last), QString::fromLatin1(c.expected));
 }
 
-TEST(TableScript, indexes_follow_the_table_and_deleted_fields_give_empty_names)
+TEST(TableScript, indexes_follow_the_table_without_deleted_fields)
 {
     Ttable table;
     table.name = QStringLiteral("T");
@@ -209,8 +211,7 @@ TEST(TableScript, indexes_follow_the_table_and_deleted_fields_give_empty_names)
     TableScript(table, lines);
     const QStringList expected = {
         "/* T */", "CREATE TABLE T (", "  a INTEGER,", "  b TEXT", ");",
-        "CREATE INDEX ix_t_1 ON T (a, b);", "CREATE UNIQUE INDEX ix_t_2 ON T (b);",
-        "CREATE INDEX ix_t_3 ON T ();", "",
+        "CREATE INDEX ix_t_1 ON T (a, b);", "CREATE UNIQUE INDEX ix_t_2 ON T (b);", "",
     };
     EXPECT_EQ(lines, expected);
 }
