@@ -52,6 +52,12 @@ QString StoredComment(const QString &shown)
     return text.replace(u'\n', QStringLiteral("\r\n"));
 }
 
+// The tool tip shows the text as typed, also when it looks like markup.
+QString PlainTip(const QString &text)
+{
+    return text.isEmpty() ? text : QStringLiteral("<qt>") + text.toHtmlEscaped();
+}
+
 QString ShownComment(const QString &stored)
 {
     QString text = stored;
@@ -217,7 +223,7 @@ void Tfrefitem::pairSelected()
     m_update->setCurrentIndex(pair ? pair->updateRule : kRuleNoAction);
     m_onDelete->setCurrentIndex(pair ? pair->deleteRule : kRuleNoAction);
     m_exception->setText(pair ? pair->exceptionText : QString());
-    m_exception->setToolTip(m_exception->text());
+    m_exception->setToolTip(PlainTip(m_exception->text()));
     m_showingPair = false;
     updateStates();
 }
@@ -237,7 +243,7 @@ void Tfrefitem::ruleChosen()
 
 void Tfrefitem::exceptionEdited(const QString &text)
 {
-    m_exception->setToolTip(text);
+    m_exception->setToolTip(PlainTip(text));
     Tlink_pair *pair = selectedPair();
     // Showing a pair's text must not cut a longer one read from a file.
     if (!m_showingPair && pair)

@@ -136,6 +136,14 @@ void Tfrefitem::buildControls()
     exceptionRow->addWidget(m_clearException);
     grid->addLayout(exceptionRow, 11, 0, 1, 4);
 
+    // The exception row comes and goes with the rules; the dialog keeps its size.
+    for (QWidget *w : {static_cast<QWidget *>(m_exceptionLabel), static_cast<QWidget *>(m_exception),
+                       static_cast<QWidget *>(m_clearException)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);

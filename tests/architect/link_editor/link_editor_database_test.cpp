@@ -83,6 +83,11 @@ struct RuleCase {
     const char *itemCodeAfter;
 };
 
+void PrintTo(const RuleCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
 class LinkRuleCaseTest : public LinkRulesTest, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(LinkRuleCaseTest, TheCreatedDatabaseCarriesOutTheRule)

@@ -88,6 +88,11 @@ struct DeleteCase {
     bool useDeleteKey;
 };
 
+void PrintTo(const DeleteCase &c, std::ostream *out)
+{
+    *out << "delete line " << c.deletedRow << " of " << c.pairs << (c.useDeleteKey ? " by key" : "");
+}
+
 class LinkEditorDeleteTest : public LinkEditorTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(LinkEditorDeleteTest, DeletingSelectsTheSameLineOrTheNewLast)

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace tessaly::test {
@@ -17,6 +18,9 @@ TEST_F(LinkEditorTest, ControlsCarryTheirCaptionsTipsAndLimits)
 {
     auto link = newLink(kOrders, kItems);
     edit(*link, [](Tfrefitem &editor) {
+        AddPair(editor, QStringLiteral("code"), QStringLiteral("order_code"));
+        Choose(editor, "cdelete", kRuleRaise);
+        TypeInto(editor, "extext", QStringLiteral("No items allowed"));
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("  Link item"));
         EXPECT_EQ(Child<QLineEdit>(editor, "erefname")->maxLength(), 32);
         EXPECT_EQ(Child<QLineEdit>(editor, "extext")->maxLength(), 80);
@@ -123,8 +127,11 @@ TEST_F(LinkEditorTest, SelectingAPairShowsItsRulesAndRuleChangesGoToIt)
         EXPECT_FALSE(extext->isHidden());
 
         update->setCurrentIndex(kRuleSetDefault);
+        TypeInto(editor, "extext", QStringLiteral("still <b>referenced</b> & used"));
+        QTextDocument tip;
+        tip.setHtml(extext->toolTip());
+        EXPECT_EQ(tip.toPlainText(), QStringLiteral("still <b>referenced</b> & used"));
         TypeInto(editor, "extext", QStringLiteral("still referenced"));
-        EXPECT_EQ(extext->toolTip(), QStringLiteral("still referenced"));
         lref->setCurrentRow(0);
         remove->setCurrentIndex(kRuleRaise);
         EXPECT_EQ(extext->text(), QString()); // pair 0 has no text of its own
