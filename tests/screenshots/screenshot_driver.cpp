@@ -132,6 +132,8 @@ public:
             {"the architect's diagram is exported as SVG", [this] { return exportDiagram(); }},
             {"the table editor shows a table of the sample model", [this] { return openTableEditor(); }},
             {"the table editor is pictured", [this] { return saveTableEditor(); }},
+            {"the link editor shows a link of the sample model", [this] { return openLinkEditor(); }},
+            {"the link editor is pictured", [this] { return saveLinkEditor(); }},
         };
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -648,27 +650,65 @@ private:
         if (m_askedTableEditor)
             return false;
         auto *canvas = Child<QGraphicsView>(architect(), "ScrollBox");
-        QGraphicsObject *panel = nullptr;
-        for (QGraphicsItem *item : canvas ? canvas->scene()->items(Qt::AscendingOrder) : QList<QGraphicsItem *>()) {
-            QGraphicsObject *object = item->toGraphicsObject();
-            if (object && object->objectName() == QLatin1String("table_panel")) {
-                panel = object;
-                break;
-            }
-        }
+        QGraphicsObject *panel = CanvasItem(canvas, "table_panel");
         if (!panel)
             return false;
-        const QPoint at = canvas->mapFromScene(panel->mapToScene(QPointF(40, 40)));
+        m_askedTableEditor = chooseFirstMenuItem(canvas, panel, QPointF(40, 40), "table_menu");
+        return false;
+    }
+
+    // The first item of a canvas object's context menu: "Table properties"
+    // of a table, "Properties" of a link button.
+    static bool chooseFirstMenuItem(QGraphicsView *canvas, QGraphicsObject *object, QPointF where, const char *menuName)
+    {
+        const QPoint at = canvas->mapFromScene(object->mapToScene(where));
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, canvas->viewport()->mapToGlobal(at));
         QApplication::sendEvent(canvas->viewport(), &menuEvent);
-        auto *menu = Child<QMenu>(canvas, "table_menu");
+        auto *menu = Child<QMenu>(canvas, menuName);
         if (!menu || menu->actions().isEmpty())
             return false;
-        m_askedTableEditor = true;
         QAction *properties = menu->actions().front();
         menu->hide();
         QTimer::singleShot(0, properties, &QAction::trigger);
+        return true;
+    }
+
+    static QGraphicsObject *CanvasItem(QGraphicsView *canvas, const char *name)
+    {
+        if (!canvas || !canvas->scene())
+            return nullptr;
+        for (QGraphicsItem *item : canvas->scene()->items(Qt::AscendingOrder)) {
+            QGraphicsObject *object = item->toGraphicsObject();
+            if (object && object->isVisible() && object->objectName() == QLatin1String(name))
+                return object;
+        }
+        return nullptr;
+    }
+
+    // The link editor on the first link's button, with a pair selected.
+    bool openLinkEditor()
+    {
+        if (QWidget *editor = TopLevel("Tfrefitem")) {
+            auto *pairs = Child<QListWidget>(editor, "lref");
+            if (pairs && pairs->count() > 0 && pairs->currentRow() < 0)
+                pairs->setCurrentRow(0);
+            return settle();
+        }
+        if (m_askedLinkEditor)
+            return false;
+        auto *canvas = Child<QGraphicsView>(architect(), "ScrollBox");
+        if (QGraphicsObject *button = CanvasItem(canvas, "link_button"))
+            m_askedLinkEditor = chooseFirstMenuItem(canvas, button, QPointF(6, 6), "link_menu");
         return false;
+    }
+
+    bool saveLinkEditor()
+    {
+        QWidget *editor = TopLevel("Tfrefitem");
+        save(editor, "link-editor.png");
+        if (auto *cancel = Child<QPushButton>(editor, "BitBtn2"))
+            cancel->click();
+        return true;
     }
 
     // Cancel leaves the sample model as it was.
@@ -728,6 +768,7 @@ private:
     bool m_pictureSelected = false;
     bool m_askedBlob = false;
     bool m_askedArchitect = false;
+    bool m_askedLinkEditor = false;
     bool m_askedExport = false;
     bool m_askedTableEditor = false;
     QTimer m_timer;
