@@ -39,13 +39,15 @@ QIcon Swatch(const QColor &colour)
     return QIcon(picture);
 }
 
+// A tool button that names what it does beside its picture.
 QToolButton *NewToolButton(QWidget *parent, const char *name, const QString &tip, const QIcon &icon)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(tip);
+    button->setText(tip);
     button->setIcon(icon);
-    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return button;
 }
 
@@ -78,10 +80,10 @@ TfComment::TfComment(QWidget *parent) : QDialog(parent)
 void TfComment::buildControls()
 {
     m_colour = NewToolButton(this, "ColorBox", QStringLiteral("Background colour"), QIcon());
-    m_colour->setAutoRaise(false);
+    m_colour->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(m_colour, &QToolButton::clicked, this, &TfComment::chooseBackground);
-    m_font = NewToolButton(this, "AdvToolBarButton7", QStringLiteral("Font"),
-                           ThemeIcon(QStringLiteral("preferences-desktop-font")));
+    m_font = NewToolButton(this, "AdvToolBarButton7", QStringLiteral("Font"), QIcon());
+    m_font->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(m_font, &QToolButton::clicked, this, &TfComment::chooseFont);
     m_ok = NewToolButton(this, "AdvToolBarButton8", QStringLiteral("OK"),
                          ThemeIcon(QStringLiteral("dialog-ok-apply")));

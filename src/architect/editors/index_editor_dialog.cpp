@@ -30,7 +30,8 @@ MoveSpin::MoveSpin(QWidget *parent) : QAbstractSpinBox(parent)
 {
     setButtonSymbols(UpDownArrows);
     lineEdit()->setReadOnly(true);
-    setFixedWidth(sizeHint().height());
+    // Tall and narrow: a pair of arrows beside the list.
+    setFixedSize(sizeHint().height(), 2 * sizeHint().height());
 }
 
 void MoveSpin::stepBy(int steps)

@@ -5,8 +5,10 @@
 #include "editors/comment_editor_dialog.h"
 #include "model_file.h"
 #include "modal_driver.h"
+#include "model_canvas.h"
 
 #include <QApplication>
+#include <QGraphicsObject>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -233,6 +235,27 @@ TEST_F(CommentEditor, escape_after_changes_leaves_the_model_file_byte_for_byte)
     });
     EXPECT_FALSE(ok);
     EXPECT_TRUE(modelUnchanged());
+}
+
+TEST_F(CommentEditor, opens_where_the_note_is_on_the_screen)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("TfModelerWin"));
+    auto *canvas = new ModelCanvas(m_model, &window);
+    window.resize(600, 400);
+    canvas->resize(600, 400);
+    window.show();
+    canvas->centerOn(0, 0);
+    ProcessEvents();
+    const QGraphicsObject *note = canvas->noteOf(&comment());
+    ASSERT_NE(note, nullptr);
+    const QPoint expected = canvas->viewport()->mapToGlobal(canvas->mapFromScene(note->scenePos()));
+    ASSERT_NE(expected, QPoint(0, 0));
+    QPoint shownAt;
+    ModalDriver<TfComment> driver([&shownAt](TfComment &dialog) { shownAt = dialog.pos(); });
+    EXPECT_FALSE(EditComment(&window, comment()));
+    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(shownAt, expected);
 }
 
 TEST_F(CommentEditor, texts_beyond_the_file_limit_are_cut_at_a_character_boundary_with_a_message)
