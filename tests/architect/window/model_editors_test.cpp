@@ -1,9 +1,12 @@
 // The editors the modeler opens until the full table, link and comment
 // dialogs come: one-line prompts through the prompt service.
 #include "model.h"
+#include "editors/comment_editor_dialog.h"
+#include "modal_driver.h"
 #include "model_editors.h"
 #include "test_support.h"
 
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace tessaly::test {
@@ -65,18 +68,26 @@ TEST_F(BuiltInEditors, cancelling_the_table_editor_leaves_the_table_as_it_was)
     EXPECT_TRUE(edited->fields.empty());
 }
 
-TEST_F(BuiltInEditors, the_comment_editor_asks_the_text_and_a_link_is_confirmed_as_it_is)
+TEST_F(BuiltInEditors, the_comment_editor_is_the_comment_dialog_and_a_link_is_confirmed_as_it_is)
 {
     Tcomment note;
     note.text = QStringLiteral("one\r\ntwo");
-    EXPECT_FALSE(Editors().editComment(nullptr, note));
-    EXPECT_EQ(note.text, QStringLiteral("one\r\ntwo"));
-    ASSERT_EQ(ScriptedPrompts().records().size(), 1u);
-    EXPECT_EQ(ScriptedPrompts().records()[0].content, QStringLiteral("one two"));
-
-    ScriptedPrompts().enqueue(QStringLiteral("Customers buy here"));
-    EXPECT_TRUE(Editors().editComment(nullptr, note));
-    EXPECT_EQ(note.text, QStringLiteral("Customers buy here"));
+    for (const bool confirm : {false, true}) {
+        ModalDriver<TfComment> driver([confirm](TfComment &dialog) {
+            auto *memo = dialog.findChild<QTextEdit *>(QStringLiteral("comment_memo"));
+            ASSERT_NE(memo, nullptr);
+            EXPECT_EQ(memo->toPlainText(), QStringLiteral("one\ntwo"));
+            memo->setPlainText(QStringLiteral("Customers\nbuy here"));
+            if (confirm)
+                dialog.accept();
+        });
+        EXPECT_EQ(Editors().editComment(nullptr, note), confirm);
+        EXPECT_TRUE(driver.ran());
+        if (!confirm) {
+            EXPECT_EQ(note.text, QStringLiteral("one\r\ntwo"));
+        }
+    }
+    EXPECT_EQ(note.text, QStringLiteral("Customers\r\nbuy here"));
 
     Trel_def link;
     link.name = QStringLiteral("a_b");
