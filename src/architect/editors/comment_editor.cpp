@@ -1,20 +1,37 @@
 #include "comment_editor.h"
 
-#include "comment.h"
-#include "platform/prompt_service.h"
+#include "comment_editor_dialog.h"
+#include "model_canvas.h"
+
+#include <QGraphicsObject>
+#include <QPoint>
+
+#include <optional>
 
 namespace tessaly {
+namespace {
 
-// Placeholder until the comment dialog lands: the text is asked in a prompt.
-bool EditComment(QWidget *, Tcomment &comment)
+// The note's place on the screen, when the owner's canvas shows it.
+std::optional<QPoint> NoteScreenPos(QWidget *owner, const Tcomment &comment)
 {
-    QString shown = comment.text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    const auto answer =
-        Prompts().inputText(QStringLiteral("Comment properties"), QStringLiteral("Comment text:"), shown);
-    if (!answer)
+    const auto *canvas = owner ? owner->findChild<ModelCanvas *>(QStringLiteral("ScrollBox")) : nullptr;
+    const QGraphicsObject *note = canvas ? canvas->noteOf(&comment) : nullptr;
+    if (!note)
+        return std::nullopt;
+    return canvas->viewport()->mapToGlobal(canvas->mapFromScene(note->scenePos()));
+}
+
+} // namespace
+
+bool EditComment(QWidget *owner, Tcomment &comment)
+{
+    TfComment dialog(owner);
+    if (const std::optional<QPoint> at = NoteScreenPos(owner, comment))
+        dialog.move(*at);
+    dialog.load(comment);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    comment.text = *answer;
+    dialog.store(comment);
     return true;
 }
 

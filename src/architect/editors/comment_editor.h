@@ -4,7 +4,7 @@ class QWidget;
 
 namespace tessaly {
 
-class Tcomment;
+struct Tcomment;
 
 // The comment dialog: text, font, background, alignment and frame of a note.
 // Writes into the comment only on OK.

@@ -1,11 +1,17 @@
 #include "index_editor.h"
 
+#include "index_editor_dialog.h"
+
 namespace tessaly {
 
-// Placeholder until the index editor lands.
-bool EditIndex(QWidget *, const Ttable &, Tindex_def &)
+bool EditIndex(QWidget *owner, const Ttable &table, Tindex_def &index)
 {
-    return false;
+    TfIndexDef dialog(owner);
+    dialog.load(table, index);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.store(index);
+    return true;
 }
 
 } // namespace tessaly

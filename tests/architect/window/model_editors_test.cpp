@@ -1,11 +1,13 @@
 // The editors the modeler opens when no others are installed.
 #include "model.h"
-#include "model_editors.h"
+#include "editors/comment_editor_dialog.h"
 #include "modal_driver.h"
+#include "model_editors.h"
 #include "test_support.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -50,22 +52,35 @@ TEST_F(BuiltInEditors, the_table_editor_opens_on_the_table_at_the_page_asked_and
     EXPECT_TRUE(edited->fields.empty());
 }
 
-TEST_F(BuiltInEditors, the_comment_editor_asks_the_text_and_a_link_is_confirmed_as_it_is)
+TEST_F(BuiltInEditors, the_comment_and_link_editors_are_their_dialogs)
 {
     Tcomment note;
     note.text = QStringLiteral("one\r\ntwo");
-    EXPECT_FALSE(Editors().editComment(nullptr, note));
-    EXPECT_EQ(note.text, QStringLiteral("one\r\ntwo"));
-    ASSERT_EQ(ScriptedPrompts().records().size(), 1u);
-    EXPECT_EQ(ScriptedPrompts().records()[0].content, QStringLiteral("one two"));
-
-    ScriptedPrompts().enqueue(QStringLiteral("Customers buy here"));
-    EXPECT_TRUE(Editors().editComment(nullptr, note));
-    EXPECT_EQ(note.text, QStringLiteral("Customers buy here"));
+    for (const bool confirm : {false, true}) {
+        ModalDriver<TfComment> driver([confirm](TfComment &dialog) {
+            auto *memo = dialog.findChild<QTextEdit *>(QStringLiteral("comment_memo"));
+            ASSERT_NE(memo, nullptr);
+            EXPECT_EQ(memo->toPlainText(), QStringLiteral("one\ntwo"));
+            memo->setPlainText(QStringLiteral("Customers\nbuy here"));
+            if (confirm)
+                dialog.accept();
+        });
+        EXPECT_EQ(Editors().editComment(nullptr, note), confirm);
+        EXPECT_TRUE(driver.ran());
+        if (!confirm) {
+            EXPECT_EQ(note.text, QStringLiteral("one\r\ntwo"));
+        }
+    }
+    EXPECT_EQ(note.text, QStringLiteral("Customers\r\nbuy here"));
 
     Trel_def link;
     link.name = QStringLiteral("a_b");
-    EXPECT_TRUE(Editors().editLink(nullptr, model, link));
+    ModalDriver<QDialog> linkDriver([](QDialog &editor) {
+        EXPECT_EQ(editor.objectName(), QStringLiteral("Tfrefitem"));
+        editor.reject();
+    });
+    EXPECT_FALSE(Editors().editLink(nullptr, model, link));
+    EXPECT_TRUE(linkDriver.ran());
     EXPECT_EQ(link.name, QStringLiteral("a_b"));
 }
 
