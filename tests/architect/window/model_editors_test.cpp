@@ -1,5 +1,7 @@
 // The editors the modeler opens until the full table, link and comment
 // dialogs come: one-line prompts through the prompt service.
+#include "editors/link_editor_dialog.h"
+#include "modal_driver.h"
 #include "model.h"
 #include "model_editors.h"
 #include "test_support.h"
@@ -65,7 +67,7 @@ TEST_F(BuiltInEditors, cancelling_the_table_editor_leaves_the_table_as_it_was)
     EXPECT_TRUE(edited->fields.empty());
 }
 
-TEST_F(BuiltInEditors, the_comment_editor_asks_the_text_and_a_link_is_confirmed_as_it_is)
+TEST_F(BuiltInEditors, the_comment_editor_asks_the_text_and_the_link_editor_opens_on_the_link)
 {
     Tcomment note;
     note.text = QStringLiteral("one\r\ntwo");
@@ -80,7 +82,9 @@ TEST_F(BuiltInEditors, the_comment_editor_asks_the_text_and_a_link_is_confirmed_
 
     Trel_def link;
     link.name = QStringLiteral("a_b");
-    EXPECT_TRUE(Editors().editLink(nullptr, model, link));
+    ModalDriver<Tfrefitem> driver([](Tfrefitem &editor) { editor.reject(); });
+    EXPECT_FALSE(Editors().editLink(nullptr, model, link));
+    EXPECT_TRUE(driver.ran());
     EXPECT_EQ(link.name, QStringLiteral("a_b"));
 }
 
