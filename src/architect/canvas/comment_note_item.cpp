@@ -54,20 +54,20 @@ QColor ColourOfCode(uint32_t code, const QPalette &palette)
     return palette.color(QPalette::Window);
 }
 
-QFont FontOfComment(const Tcomment_font &spec)
+QFont FontOfComment(const Tcomment_font &stored)
 {
-    QFont font = spec.face.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0
+    QFont font = stored.face.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0
                      ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                     : QFont(spec.face);
+                     : QFont(stored.face);
     font.setStyleHint(QFont::SansSerif);
-    if (spec.size > 0)
-        font.setPointSize(spec.size);
-    else if (spec.size < 0)
-        font.setPixelSize(-spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    if (stored.size > 0)
+        font.setPointSize(stored.size);
+    else if (stored.size < 0)
+        font.setPixelSize(-stored.size);
+    font.setBold(stored.bold);
+    font.setItalic(stored.italic);
+    font.setUnderline(stored.underline);
+    font.setStrikeOut(stored.strikeOut);
     return font;
 }
 

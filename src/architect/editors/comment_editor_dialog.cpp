@@ -138,7 +138,7 @@ void TfComment::buildLayout()
 void TfComment::load(const Tcomment &comment)
 {
     m_background = comment.background;
-    m_fontSpec = comment.font;
+    m_storedFont = comment.font;
     m_memo->setPlainText(MemoTextOfModel(comment.text));
     QRadioButton *radio = comment.alignment == Tcomment::kRight    ? m_right
                           : comment.alignment == Tcomment::kCentre ? m_centre
@@ -163,13 +163,13 @@ void TfComment::showBackground()
     m_colour->setIcon(Swatch(colour));
     QPalette palette = m_memo->palette();
     palette.setColor(QPalette::Base, colour);
-    palette.setColor(QPalette::Text, ColourOfCode(m_fontSpec.colour, QApplication::palette()));
+    palette.setColor(QPalette::Text, ColourOfCode(m_storedFont.colour, QApplication::palette()));
     m_memo->setPalette(palette);
 }
 
 void TfComment::showFont()
 {
-    const QFont font = FontOfComment(m_fontSpec);
+    const QFont font = FontOfComment(m_storedFont);
     m_memo->setFont(font);
     m_memo->document()->setDefaultFont(font);
 }
@@ -187,15 +187,15 @@ void TfComment::showAlignment()
 
 void TfComment::chooseFont()
 {
-    const std::optional<QFont> chosen = Prompts().chooseFont(FontOfComment(m_fontSpec));
+    const std::optional<QFont> chosen = Prompts().chooseFont(FontOfComment(m_storedFont));
     if (!chosen)
         return;
-    m_fontSpec.face = chosen->family();
-    m_fontSpec.size = chosen->pointSize() > 0 ? chosen->pointSize() : -chosen->pixelSize();
-    m_fontSpec.bold = chosen->bold();
-    m_fontSpec.italic = chosen->italic();
-    m_fontSpec.underline = chosen->underline();
-    m_fontSpec.strikeOut = chosen->strikeOut();
+    m_storedFont.face = chosen->family();
+    m_storedFont.size = chosen->pointSize() > 0 ? chosen->pointSize() : -chosen->pixelSize();
+    m_storedFont.bold = chosen->bold();
+    m_storedFont.italic = chosen->italic();
+    m_storedFont.underline = chosen->underline();
+    m_storedFont.strikeOut = chosen->strikeOut();
     showFont();
 }
 
@@ -223,7 +223,7 @@ void TfComment::accept()
 void TfComment::store(Tcomment &comment) const
 {
     comment.text = ModelTextOfMemo(MemoText(*m_memo->document()));
-    comment.font = m_fontSpec;
+    comment.font = m_storedFont;
     comment.background = m_background;
     comment.alignment = alignment();
     comment.frame = m_framed->isChecked() ? Tcomment::kSingleFrame : Tcomment::kNoFrame;

@@ -49,7 +49,7 @@ private:
     QTextEdit *m_memo;
     // Kept as platform codes, so a system colour stays one unless replaced.
     uint32_t m_background = kInfoBackgroundColour;
-    Tcomment_font m_fontSpec;
+    Tcomment_font m_storedFont;
 };
 
 } // namespace tessaly

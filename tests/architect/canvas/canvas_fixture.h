@@ -36,7 +36,7 @@ protected:
     }
 };
 
-struct FieldSpec {
+struct FieldRow {
     const char *name;
     const char *type;
     int32_t length = 0;
@@ -62,20 +62,20 @@ protected:
         ProcessEvents();
     }
 
-    Ttable *addTable(const QString &name, int left, int top, const std::vector<FieldSpec> &fields = {})
+    Ttable *addTable(const QString &name, int left, int top, const std::vector<FieldRow> &fields = {})
     {
         auto table = std::make_unique<Ttable>();
         table->id = model.newId();
         table->name = name;
         table->left = left;
         table->top = top;
-        for (const FieldSpec &spec : fields) {
+        for (const FieldRow &row : fields) {
             Tfield_def field;
             field.id = model.newId();
-            field.item.Name = QString::fromUtf8(spec.name);
-            field.item.FieldType = QString::fromUtf8(spec.type);
-            field.item.Length = spec.length;
-            field.item.Decimals = spec.decimals;
+            field.item.Name = QString::fromUtf8(row.name);
+            field.item.FieldType = QString::fromUtf8(row.type);
+            field.item.Length = row.length;
+            field.item.Decimals = row.decimals;
             table->fields.push_back(field);
         }
         return model.addTable(std::move(table));
