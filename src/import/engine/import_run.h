@@ -1,0 +1,45 @@
+#pragma once
+// One run of "Go!" without the dialog: the CREATE TABLE statement and, on
+// request, the rows, sent as SQL text to the manager that started the import.
+#include "source_table.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace tessaly::import {
+
+// Runs one UTF-8 SQL text in the target database; true when it ran. The
+// manager shows its own error dialog when it fails.
+using SqlSender = std::function<bool(const QByteArray &sql)>;
+// Told the rows copied so far, now and then during the copy; false stops it.
+using CopyProgress = std::function<bool(int64_t rowsCopied)>;
+
+// How an import talks to the manager: SQL text (callback command 0) and the
+// end of a run with the target name (command 2).
+struct ImportChannel {
+    SqlSender send;
+    std::function<void(const QString &target)> ended;
+};
+
+struct ImportRequest {
+    QString target;              // the target table name as the user typed it
+    SourceTable *table = nullptr;
+    bool withData = false;       // "Import structure + data"
+    SqlSender send;
+    CopyProgress progress;       // may be empty
+};
+
+struct ImportOutcome {
+    bool created = false;        // the CREATE TABLE statement ran (and, with data, was committed)
+    bool ok = false;             // everything asked was done and committed
+    bool stopped = false;        // the user stopped the copy
+    int64_t rows = 0;            // rows committed
+    int64_t nonUtf8Values = 0;   // text values that were not valid UTF-8, stored as BLOBs byte for byte
+    QString message;             // what went wrong, for the user; empty on success
+};
+
+ImportOutcome RunImport(const ImportRequest &request);
+
+} // namespace tessaly::import
