@@ -185,15 +185,19 @@ void ImportSettings::eraseSection(const QString &section)
 QByteArray ImportSettings::serialize() const
 {
     QByteArray out = m_preamble;
+    bool afterChanged = false;
     for (const Section &s : m_sections) {
         if (!out.isEmpty() && !out.endsWith('\n'))
             out += "\r\n";
+        // A blank line between a rewritten section and its neighbours.
+        const bool blankBefore = afterChanged || s.changed;
+        if (blankBefore && !out.isEmpty() && !out.endsWith("\n\n") && !out.endsWith("\r\n\r\n"))
+            out += "\r\n";
+        afterChanged = s.changed;
         if (!s.changed) {
             out += s.raw;
             continue;
         }
-        if (!out.isEmpty() && !out.endsWith("\n\n") && !out.endsWith("\r\n\r\n"))
-            out += "\r\n";
         out += '[' + s.name.toUtf8() + "]\r\n";
         for (const auto &entry : s.entries)
             out += entry.first.toUtf8() + '=' + entry.second.toUtf8() + "\r\n";
@@ -206,7 +210,9 @@ bool ImportSettings::save()
     if (m_tooLarge)
         return false; // m_error says why
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a short write (a full disk) shows in write()'s count; a
+    // buffered one can be committed as a cut file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_error = file.errorString();
         return false;
     }
