@@ -101,6 +101,17 @@ void AppendQuoted(QByteArray &out, const QByteArray &bytes)
     out += '\'';
 }
 
+template <class Number> void AppendNumber(QByteArray &out, Number value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+// A real as SQL that SQLite evaluates to exactly the same double. Its own
+// decimal parser may miss the last bit of a 17-digit literal, so only whole
+// numbers go as decimals; the rest go as mantissa and power of two, which
+// every step of SQLite's arithmetic keeps exact.
 void AppendReal(QByteArray &out, double value)
 {
     if (std::isnan(value)) {
@@ -111,12 +122,37 @@ void AppendReal(QByteArray &out, double value)
         out += value > 0 ? "9e999" : "-9e999";
         return;
     }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
-    // "3" would be read back as an integer; "3.0" stays a real.
-    if (std::find_if(buffer, result.ptr, [](char c) { return c == '.' || c == 'e'; }) == result.ptr)
-        out += ".0";
+    constexpr double kExactWhole = 9007199254740992.0; // 2^53
+    if (value == std::trunc(value) && std::fabs(value) < kExactWhole) {
+        AppendNumber(out, int64_t(value));
+        out += ".0"; // a real, not an integer
+        return;
+    }
+    int exponent = 0;
+    int64_t mantissa = int64_t(std::ldexp(std::frexp(value, &exponent), 53));
+    exponent -= 53;
+    while (mantissa % 2 == 0) {
+        mantissa /= 2;
+        ++exponent;
+    }
+    out += '(';
+    AppendNumber(out, mantissa);
+    out += ".0";
+    for (; exponent != 0;) {
+        const int step = std::min(std::abs(exponent), 62);
+        out += exponent > 0 ? '*' : '/';
+        AppendNumber(out, int64_t(1) << step);
+        exponent += exponent > 0 ? -step : step;
+    }
+    out += ')';
+}
+
+// The shortest decimal that reads back as the same double.
+QByteArray ShortestDigits(double value)
+{
+    QByteArray digits;
+    AppendNumber(digits, value);
+    return digits;
 }
 
 // How a column's values must be written so that nothing is lost.
@@ -131,17 +167,12 @@ void AppendValue(QByteArray &out, const SourceCell &cell, const ColumnPlan &plan
     case SourceCell::Type::Null:
         out += "NULL";
         return;
-    case SourceCell::Type::Integer: {
-        char buffer[24];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, cell.integer);
-        out.append(buffer, result.ptr - buffer);
+    case SourceCell::Type::Integer:
+        AppendNumber(out, cell.integer);
         return;
-    }
     case SourceCell::Type::Real:
         if (plan.textAffinity && std::isfinite(cell.real)) {
-            QByteArray digits;
-            AppendReal(digits, cell.real);
-            AppendQuoted(out, digits);
+            AppendQuoted(out, ShortestDigits(cell.real));
         } else {
             AppendReal(out, cell.real);
         }
