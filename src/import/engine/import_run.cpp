@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace tessaly::import {
@@ -108,10 +109,63 @@ template <class Number> void AppendNumber(QByteArray &out, Number value)
     out.append(buffer, result.ptr - buffer);
 }
 
-// A real as SQL that SQLite evaluates to exactly the same double. Its own
-// decimal parser may miss the last bit of a 17-digit literal, so only whole
-// numbers go as decimals; the rest go as mantissa and power of two, which
-// every step of SQLite's arithmetic keeps exact.
+// What SQLite's own decimal parser makes of the significand s and decimal
+// exponent e of a literal, with its intermediate type F; NaN where it takes
+// paths not followed here.
+template <class F> double SqliteReadsDecimal(int64_t s, int e)
+{
+    const bool down = e < 0;
+    int steps = std::abs(e);
+    if (down) {
+        while (s % 10 == 0 && steps > 0)
+            --steps, s /= 10;
+    } else {
+        while (s < std::numeric_limits<int64_t>::max() / 10 && steps > 0)
+            --steps, s *= 10;
+    }
+    if (steps == 0)
+        return double(s);
+    if (steps > 307)
+        return std::nan("");
+    F scale = 1;
+    while (steps % 22 != 0)
+        scale *= F(1e1), --steps;
+    while (steps > 0)
+        scale *= F(1e22), steps -= 22;
+    return down ? double(F(s) / scale) : double(F(s) * scale);
+}
+
+// True when SQLite reads the shortest decimal digits of value back as value.
+// Its parser scales in extended precision and can miss the last bit.
+bool SqliteReadsExactly(const char *digits, const char *end, double value)
+{
+    int64_t s = 0;
+    int e = 0;
+    bool fraction = false;
+    const char *p = digits;
+    if (p < end && *p == '-')
+        ++p;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+            continue;
+        }
+        s = s * 10 + (*p - '0'); // at most 17 digits: no overflow
+        e -= fraction ? 1 : 0;
+    }
+    if (p < end) {
+        int exponent = 0;
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+        e += exponent;
+    }
+    const double magnitude = std::fabs(value);
+    return SqliteReadsDecimal<long double>(s, e) == magnitude && SqliteReadsDecimal<double>(s, e) == magnitude;
+}
+
+// A real as SQL that SQLite evaluates to exactly the same double: its
+// shortest decimal digits where SQLite reads them back exactly, otherwise
+// mantissa and power of two, which every step of SQLite's arithmetic keeps
+// exact.
 void AppendReal(QByteArray &out, double value)
 {
     if (std::isnan(value)) {
@@ -126,6 +180,14 @@ void AppendReal(QByteArray &out, double value)
     if (value == std::trunc(value) && std::fabs(value) < kExactWhole) {
         AppendNumber(out, int64_t(value));
         out += ".0"; // a real, not an integer
+        return;
+    }
+    char buffer[32];
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    if (SqliteReadsExactly(buffer, end, value)) {
+        out.append(buffer, end - buffer);
+        if (std::find_if(static_cast<const char *>(buffer), end, [](char c) { return c == '.' || c == 'e'; }) == end)
+            out += ".0"; // a whole number past 2^53, still a real
         return;
     }
     int exponent = 0;
