@@ -80,6 +80,8 @@ int32_t TfSQL3Window::runImportCommand(uint32_t command, const char *text)
             return 0;
         return dm->ExecSQL(m_conn.get(), QString::fromUtf8(text), false) ? 1 : 0;
     }
+    case suite::import_command::kRunRows:
+        return text ? runImportRows(text) : 1;
     case suite::import_command::kImportEnded:
         m_actions->actRefresh->trigger();
         if (text)
@@ -89,6 +91,12 @@ int32_t TfSQL3Window::runImportCommand(uint32_t command, const char *text)
     default:
         return 0;
     }
+}
+
+int32_t TfSQL3Window::runImportRows(const char *text)
+{
+    Tdm *dm = DataModule();
+    return dm && dm->ExecImportRows(m_conn.get(), text) ? 1 : 0;
 }
 
 } // namespace tessaly

@@ -39,6 +39,7 @@ void ImportDialog::runImport(const QString &target)
     request.table = m_table;
     request.withData = m_strucdata->isChecked();
     request.send = m_channel.send;
+    request.sendRows = m_channel.sendRows;
     request.progress = [this](int64_t rows) { return reportProgress(rows); };
 
     setRunning(true);

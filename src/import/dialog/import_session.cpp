@@ -2,6 +2,7 @@
 #include "import_session.h"
 
 #include "import_dialog.h"
+#include "import_rows.h"
 #include "platform/handle.h"
 #include "window_utils.h"
 
@@ -17,6 +18,7 @@ ImportChannel CallbackChannel(suite::ImportCallback callback, intptr_t context)
         // QByteArray keeps a NUL after its data; the engine never puts one inside.
         return callback && callback(context, suite::import_command::kRunSql, sql.constData()) != 0;
     };
+    channel.sendRows = RowsOverCallback(callback, context);
     channel.ended = [callback, context](const QString &target) {
         if (callback)
             callback(context, suite::import_command::kImportEnded, target.toUtf8().constData());

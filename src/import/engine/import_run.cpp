@@ -260,6 +260,49 @@ void AppendValue(QByteArray &out, const SourceCell &cell, const ColumnPlan &plan
     }
 }
 
+// A decimal text as the number SQLite would make of it as a literal: an
+// integer when it has no point and fits, else the nearest double.
+SourceCell DecimalNumber(const QByteArray &digits)
+{
+    const char *begin = digits.constData();
+    const char *end = begin + digits.size();
+    if (*begin == '+')
+        ++begin;
+    if (!digits.contains('.')) {
+        int64_t whole = 0;
+        const auto parsed = std::from_chars(begin, end, whole);
+        if (parsed.ec == std::errc() && parsed.ptr == end)
+            return SourceCell::fromInteger(whole);
+    }
+    double value = 0;
+    std::from_chars(begin, end, value);
+    return SourceCell::fromReal(value);
+}
+
+// One value as a bound parameter, stored exactly as its literal would be.
+SourceCell BoundValue(const SourceCell &cell, const ColumnPlan &plan, int64_t &nonUtf8)
+{
+    switch (cell.type) {
+    case SourceCell::Type::Real:
+        if (std::isnan(cell.real))
+            return SourceCell::null();
+        if (plan.textAffinity && std::isfinite(cell.real))
+            return SourceCell::fromText(ShortestDigits(cell.real));
+        return cell;
+    case SourceCell::Type::Exact:
+        if (IsPlainDecimal(cell.bytes) && !plan.textAffinity)
+            return DecimalNumber(cell.bytes);
+        [[fallthrough]];
+    case SourceCell::Type::Text:
+        if (IsCleanUtf8(cell.bytes))
+            return SourceCell::fromText(cell.bytes);
+        ++nonUtf8;
+        return SourceCell::fromBlob(cell.bytes);
+    default:
+        return cell;
+    }
+}
+
 // The source's message ends the sentence the outcome builds around it.
 QString WithoutFinalStop(QString text)
 {
@@ -286,6 +329,12 @@ public:
         }
         m_prefix = "INSERT INTO " + QuoteIdentifier(request.target).toUtf8() + " ("
                    + TargetColumnNames(*request.table).join(QStringLiteral(", ")).toUtf8() + ") VALUES ";
+        if (request.sendRows && !columns.empty()) {
+            QByteArray marks(qsizetype(columns.size()) * 2 - 1, ',');
+            for (qsizetype i = 0; i < marks.size(); i += 2)
+                marks[i] = '?';
+            m_boundInsert = m_prefix + '(' + marks + ");";
+        }
     }
 
     // Copies every row; a failure comes back as its message.
@@ -297,19 +346,12 @@ public:
         try {
             table.first();
             while (!table.eof()) {
-                if (m_batchRows == 0)
-                    m_sql += m_prefix;
+                if (m_request.sendRows)
+                    addBoundRow(table, columnCount);
                 else
-                    m_sql += ',';
-                m_sql += '(';
-                for (int i = 0; i < columnCount; ++i) {
-                    if (i > 0)
-                        m_sql += ',';
-                    AppendValue(m_sql, table.cell(i), m_plans[size_t(i)], m_nonUtf8);
-                }
-                m_sql += ')';
+                    addTextRow(table, columnCount);
                 ++m_batchRows;
-                if (m_batchRows == kBatchRows || m_sql.size() >= kBatchBytes) {
+                if (m_batchRows == kBatchRows || batchBytes() >= kBatchBytes) {
                     if (auto failure = flush())
                         return failure;
                 }
@@ -334,19 +376,56 @@ private:
             .arg(WithoutFinalStop(text));
     }
 
+    void addTextRow(SourceTable &table, int columnCount)
+    {
+        if (m_batchRows == 0)
+            m_sql += m_prefix;
+        else
+            m_sql += ',';
+        m_sql += '(';
+        for (int i = 0; i < columnCount; ++i) {
+            if (i > 0)
+                m_sql += ',';
+            AppendValue(m_sql, table.cell(i), m_plans[size_t(i)], m_nonUtf8);
+        }
+        m_sql += ')';
+    }
+
+    void addBoundRow(SourceTable &table, int columnCount)
+    {
+        for (int i = 0; i < columnCount; ++i) {
+            m_cells.push_back(BoundValue(table.cell(i), m_plans[size_t(i)], m_nonUtf8));
+            m_boundBytes += m_cells.back().bytes.size() + 16;
+        }
+    }
+
+    qsizetype batchBytes() const { return m_request.sendRows ? m_boundBytes : m_sql.size(); }
+
+    bool sendBatch()
+    {
+        if (m_request.sendRows) {
+            const bool sent = m_request.sendRows(m_boundInsert, int(m_plans.size()), m_cells);
+            m_cells.clear();
+            m_boundBytes = 0;
+            return sent;
+        }
+        m_sql += ';';
+        const bool sent = m_request.send(m_sql);
+        m_sql.resize(0);
+        return sent;
+    }
+
     std::optional<Failure> flush()
     {
         if (m_batchRows == 0)
             return std::nullopt;
-        m_sql += ';';
         const int64_t firstRow = m_sent + 1;
-        if (!m_request.send(m_sql))
+        if (!sendBatch())
             return Failure{QStringLiteral("Writing to the target table failed at row %1: the database refused the "
                                           "rows")
                                .arg(firstRow)};
         m_sent += m_batchRows;
         m_batchRows = 0;
-        m_sql.resize(0);
         if (m_request.progress && !m_request.progress(m_sent))
             return Failure{QStringLiteral("The import was stopped at row %1").arg(m_sent), true};
         return std::nullopt;
@@ -356,6 +435,9 @@ private:
     std::vector<ColumnPlan> m_plans;
     QByteArray m_prefix;
     QByteArray m_sql;
+    QByteArray m_boundInsert;
+    std::vector<SourceCell> m_cells;
+    qsizetype m_boundBytes = 0;
     int m_batchRows = 0;
     int64_t m_sent = 0;
     int64_t m_nonUtf8 = 0;

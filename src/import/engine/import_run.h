@@ -7,19 +7,26 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tessaly::import {
 
 // Runs one UTF-8 SQL text in the target database; true when it ran. The
 // manager shows its own error dialog when it fails.
 using SqlSender = std::function<bool(const QByteArray &sql)>;
+// Runs insertSql (an INSERT with a "?" per column) once per row of values,
+// given row after row; true when every row went in. Values are Null,
+// Integer, Real, Text (UTF-8) or Blob.
+using RowSender = std::function<bool(const QByteArray &insertSql, int columns, const std::vector<SourceCell> &values)>;
 // Told the rows copied so far, now and then during the copy; false stops it.
 using CopyProgress = std::function<bool(int64_t rowsCopied)>;
 
-// How an import talks to the manager: SQL text (callback command 0) and the
-// end of a run with the target name (command 2).
+// How an import talks to the manager: SQL text (callback command 0), rows
+// with bound values where the manager takes them (command 3), and the end of
+// a run with the target name (command 2).
 struct ImportChannel {
     SqlSender send;
+    RowSender sendRows{}; // empty: rows go as multi-row INSERT text
     std::function<void(const QString &target)> ended;
 };
 
@@ -29,6 +36,7 @@ struct ImportRequest {
     bool withData = false;       // "Import structure + data"
     SqlSender send;
     CopyProgress progress;       // may be empty
+    RowSender sendRows{};        // may be empty: rows then go as SQL text
 };
 
 struct ImportOutcome {

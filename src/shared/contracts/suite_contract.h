@@ -83,6 +83,31 @@ namespace import_command {
 constexpr uint32_t kRunSql = 0;
 constexpr uint32_t kRunSqlToo = 1;
 constexpr uint32_t kImportEnded = 2;
+// Rows with bound values: text points to an ImportRows. A null text asks
+// whether the host takes rows this way (1) or only SQL text (0, as any host
+// that knows only the commands above answers).
+constexpr uint32_t kRunRows = 3;
 } // namespace import_command
+
+// One value of an ImportRows batch. Text is UTF-8; bytes are valid only
+// during the callback.
+struct ImportValue {
+    enum Type : int32_t { Null = 0, Integer = 1, Real = 2, Text = 3, Blob = 4 };
+    int32_t type;
+    int32_t size;      // bytes of text or blob
+    int64_t integer;
+    double real;
+    const char *bytes;
+};
+
+// A batch of rows for one INSERT statement with a "?" per column: the
+// statement runs once per row, the values row by row.
+struct ImportRows {
+    uint32_t structSize; // sizeof(ImportRows), so either side can grow it
+    const char *sql;     // NUL-terminated UTF-8
+    int32_t columns;
+    int32_t rows;
+    const ImportValue *values; // rows * columns
+};
 
 } // namespace tessaly::suite

@@ -71,6 +71,13 @@ public:
     // One statement with its values bound to ?1, ?2 ... in order. With
     // mustChange a statement that changes no row is a failure, as is a closed
     // connection; failures show the error dialog under instruction.
+    // Prepares sql once and lets run bind and step it as often as it needs;
+    // an engine error shows the error dialog with instruction. True when run finished.
+    bool ExecPrepared(SqliteConnection *conn, const QByteArray &sql, const std::function<void(SqliteStatement &)> &run,
+                      const QString &instruction);
+    // Inserts a batch of rows an import plug-in sent (suite::ImportRows);
+    // a failure shows the error dialog "SQL command error:". True when every row went in.
+    bool ExecImportRows(SqliteConnection *conn, const char *batch);
     bool ExecBound(SqliteConnection *conn, const QString &sql, const std::vector<SqlValue> &values, bool mustChange,
                    const QString &instruction = QStringLiteral("SQL command error:"));
     // *errorAt (when given) receives the character index in sql where a

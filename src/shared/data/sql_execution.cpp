@@ -125,6 +125,22 @@ bool TdmCore::ExecBound(SqliteConnection *conn, const QString &sql, const std::v
     }
 }
 
+bool TdmCore::ExecPrepared(SqliteConnection *conn, const QByteArray &sql,
+                           const std::function<void(SqliteStatement &)> &run, const QString &instruction)
+{
+    m_errorPosition = -1;
+    try {
+        if (!conn || !conn->connected())
+            throw SqliteError(QStringLiteral("The database is not open."));
+        SqliteStatement statement = conn->prepare(sql);
+        run(statement);
+        return true;
+    } catch (const SqliteError &error) {
+        fail(conn, instruction, error.message());
+        return false;
+    }
+}
+
 bool TdmCore::ExecPair(SqliteConnection *conn, const QString &first, const QString &second)
 {
     if (!ExecSQL(conn, first, false))

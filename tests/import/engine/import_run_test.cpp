@@ -1,6 +1,7 @@
 // One import run into a real SQLite database, sent statement by statement
 // through the data module's ExecSQL as the manager runs it.
 #include "db_fixture.h"
+#include "import_rows.h"
 #include "import_run.h"
 #include "memory_source_table.h"
 
@@ -44,8 +45,27 @@ protected:
     ImportOutcome run(SourceTable &table, bool withData, CopyProgress progress = {},
                       const QString &target = QStringLiteral("t"))
     {
-        return RunImport({target, &table, withData, sender(), std::move(progress)});
+        ImportRequest request{target, &table, withData, sender(), std::move(progress)};
+        if (m_boundRows)
+            request.sendRows = RowsOverCallback(&ManagerCallback, reinterpret_cast<intptr_t>(this));
+        return RunImport(request);
     }
+    // Rows go with bound values, as the manager takes them.
+    void useBoundRows() { m_boundRows = true; }
+    // What the manager window answers for the rows command.
+    static int32_t ManagerCallback(intptr_t context, uint32_t command, const char *text)
+    {
+        auto *self = reinterpret_cast<ImportRunTest *>(context);
+        if (command != suite::import_command::kRunRows)
+            return 0;
+        if (!text)
+            return 1;
+        self->sent << QByteArray("rows");
+        return self->dm.ExecImportRows(&self->conn, text) ? 1 : 0;
+    }
+    void checkEveryValue();
+    void checkRealsKeepEveryBit();
+    void checkSourceErrorRollsBack();
     bool tableExists(const QString &name)
     {
         SqliteStatement statement = conn.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?1"));
@@ -62,6 +82,7 @@ protected:
     }
 
     QList<QByteArray> sent;
+    bool m_boundRows = false;
 };
 
 // A value as read back: its storage class and its bytes or number.
@@ -87,6 +108,20 @@ QByteArray AllBytes()
 }
 
 TEST_F(ImportRunTest, every_value_reads_back_exactly)
+{
+    checkEveryValue();
+}
+
+TEST_F(ImportRunTest, every_value_reads_back_exactly_as_bound_rows)
+{
+    useBoundRows();
+    checkEveryValue();
+    EXPECT_TRUE(sent.contains(QByteArray("rows")));
+    for (const QByteArray &statement : sent)
+        EXPECT_FALSE(statement.startsWith("INSERT")) << statement.toStdString();
+}
+
+void ImportRunTest::checkEveryValue()
 {
     const double inf = std::numeric_limits<double>::infinity();
     const QByteArray quoted = "it's \"quoted\"\r\nline 2\tK\xc3\xa4se \xf0\x9f\x98\x80 ');DROP TABLE keep;--";
@@ -162,6 +197,17 @@ TEST_F(ImportRunTest, every_value_reads_back_exactly)
 }
 
 TEST_F(ImportRunTest, reals_keep_every_bit)
+{
+    checkRealsKeepEveryBit();
+}
+
+TEST_F(ImportRunTest, reals_keep_every_bit_as_bound_rows)
+{
+    useBoundRows();
+    checkRealsKeepEveryBit();
+}
+
+void ImportRunTest::checkRealsKeepEveryBit()
 {
     // SQLite's decimal parser misses the last bit of some 17-digit literals:
     // random bit patterns reach every exponent, subnormals included.
@@ -267,6 +313,17 @@ TEST_F(ImportRunTest, a_rejected_create_table_rolls_back_and_creates_nothing)
 }
 
 TEST_F(ImportRunTest, a_source_error_deep_in_the_table_rolls_everything_back)
+{
+    checkSourceErrorRollsBack();
+}
+
+TEST_F(ImportRunTest, a_source_error_deep_in_the_table_rolls_bound_rows_back)
+{
+    useBoundRows();
+    checkSourceErrorRollsBack();
+}
+
+void ImportRunTest::checkSourceErrorRollsBack()
 {
     MemorySourceTable table({{QStringLiteral("n"), SourceKind::Integer, 0}, {QStringLiteral("s"), SourceKind::String, 10}},
                             1000000, [](int64_t row, int column) {

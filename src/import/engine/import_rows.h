@@ -1,0 +1,12 @@
+#pragma once
+// Rows with bound values over the manager's import callback (command 3).
+#include "contracts/suite_contract.h"
+#include "import_run.h"
+
+namespace tessaly::import {
+
+// The row sender over callback, or an empty one when the manager takes rows
+// only as SQL text.
+RowSender RowsOverCallback(suite::ImportCallback callback, intptr_t context);
+
+} // namespace tessaly::import
