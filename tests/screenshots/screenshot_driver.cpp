@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -134,6 +136,10 @@ public:
             {"the table editor is pictured", [this] { return saveTableEditor(); }},
             {"the link editor shows a link of the sample model", [this] { return openLinkEditor(); }},
             {"the link editor is pictured", [this] { return saveLinkEditor(); }},
+            {"the import dialog is open", [this] { return openImportDialog(); }},
+            {"the import dialog is connected", [this] { return connectImport(); }},
+            {"a source table is previewed", [this] { return previewImportTable(); }},
+            {"the import dialog is pictured", [this] { return settle() && saveImportDialog(); }},
         };
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -711,6 +717,80 @@ private:
         return true;
     }
 
+    // The import dialog is modal: its entry runs from a queued call, so this
+    // tick returns and the driver goes on inside the dialog's loop.
+    bool openImportDialog()
+    {
+        if (importDialog())
+            return true;
+        if (m_askedImport)
+            return false;
+        QAction *entry = nullptr;
+        for (QAction *action : manager() ? manager()->findChildren<QAction *>() : QList<QAction *>()) {
+            // The Import menu itself is captioned alike; its entries have no submenu.
+            if (action->text().startsWith(QStringLiteral("Import table from ")) && !action->menu<QMenu *>() && !entry)
+                entry = action;
+        }
+        if (!entry)
+            return false;
+        m_askedImport = true;
+        QTimer::singleShot(0, entry, &QAction::trigger);
+        return false;
+    }
+
+    static QWidget *importDialog()
+    {
+        QWidget *dialog = QApplication::activeModalWidget();
+        return Child<QComboBox>(dialog, "tablist") ? dialog : nullptr;
+    }
+
+    // The source named by TESSALY_IMPORT_SOURCE (a database file), else the
+    // name the test import plug-in takes.
+    bool connectImport()
+    {
+        QWidget *dialog = importDialog();
+        auto *tables = Child<QComboBox>(dialog, "tablist");
+        if (!tables)
+            return false;
+        if (tables->count() > 0)
+            return true;
+        const QString source = qEnvironmentVariableIsSet("TESSALY_IMPORT_SOURCE")
+                                   ? qEnvironmentVariable("TESSALY_IMPORT_SOURCE")
+                                   : QStringLiteral("feed");
+        if (auto *database = Child<QLineEdit>(dialog, "dbname"); database && !m_askedImportConnect) {
+            m_askedImportConnect = true;
+            database->setText(source);
+            if (auto *connect = Child<QPushButton>(dialog, "bcon"))
+                connect->click();
+        }
+        return false;
+    }
+
+    bool previewImportTable()
+    {
+        QWidget *dialog = importDialog();
+        auto *tables = Child<QComboBox>(dialog, "tablist");
+        auto *preview = Child<QPlainTextEdit>(dialog, "table");
+        if (!tables || !preview)
+            return false;
+        if (!preview->toPlainText().isEmpty())
+            return true;
+        const QString wanted = qEnvironmentVariable("TESSALY_IMPORT_TABLE");
+        const int index = std::max(0, tables->findText(wanted));
+        tables->setCurrentIndex(index);
+        Q_EMIT tables->activated(index);
+        return false;
+    }
+
+    bool saveImportDialog()
+    {
+        QWidget *dialog = importDialog();
+        save(dialog, "import.png");
+        if (auto *cancel = Child<QPushButton>(dialog, "bcan"))
+            cancel->click();
+        return true;
+    }
+
     // Cancel leaves the sample model as it was.
     bool saveTableEditor()
     {
@@ -770,6 +850,8 @@ private:
     bool m_askedArchitect = false;
     bool m_askedLinkEditor = false;
     bool m_askedExport = false;
+    bool m_askedImport = false;
+    bool m_askedImportConnect = false;
     bool m_askedTableEditor = false;
     QTimer m_timer;
 };

@@ -2,6 +2,9 @@
 
 #include "modal_driver.h"
 
+#include "import_settings.h"
+
+#include <QFile>
 #include <QLineEdit>
 
 namespace tessaly::import::test {
@@ -22,6 +25,8 @@ std::function<std::unique_ptr<SourceTable>()> Table(std::vector<SourceColumn> co
 
 void DialogFixture::SetUp()
 {
+    // A connect saves the source's fields; every test starts from none.
+    QFile::remove(ImportSettings::DefaultPath());
     ScriptedPrompts().clear();
     answer = [](const QByteArray &) { return true; };
 }
@@ -31,6 +36,7 @@ void DialogFixture::TearDown()
     dialog.reset();
     ProcessEvents();
     ScriptedPrompts().clear();
+    QFile::remove(ImportSettings::DefaultPath());
 }
 
 void DialogFixture::open(FeedDatabase database)

@@ -1,6 +1,7 @@
 // The import dialog's controls, state rules, connection and table handling.
 #include "dialog_fixture.h"
 
+#include "import_settings.h"
 #include "input_value_dialog.h"
 #include "modal_driver.h"
 
@@ -116,6 +117,8 @@ TEST_F(ImportDialogTest, connect_needs_the_required_fields_and_fills_the_table_l
     for (int i = 0; i < tablist()->count(); ++i)
         listed << tablist()->itemText(i);
     EXPECT_EQ(listed, QStringList({"2010 sales", "ghost", " "}));
+    // A successful connect keeps the fields for the next dialog.
+    EXPECT_EQ(ImportSettings().readString(QStringLiteral("TESTFEED"), QStringLiteral("DATABASENAME")), "feed");
     EXPECT_TRUE(preview().isEmpty());
     EXPECT_TRUE(ScriptedPrompts().records().empty());
 }
@@ -134,6 +137,7 @@ TEST_F(ImportDialogTest, a_failed_connect_shows_its_error_and_stays_disconnected
     EXPECT_TRUE(button("bcon")->isEnabled());
     EXPECT_FALSE(button("bdis")->isEnabled());
     EXPECT_EQ(tablist()->count(), 0);
+    EXPECT_EQ(ImportSettings().readString(QStringLiteral("TESTFEED"), QStringLiteral("DATABASENAME")), "");
 }
 
 TEST_F(ImportDialogTest, disconnect_empties_the_list_and_preview_and_closes_the_source)
