@@ -250,7 +250,10 @@ TEST(OdbcTypeMapTest, NarrowDriversTextWidenedByteByByteIsDecodedAsUtf8)
 {
     const QByteArray utf8 = QStringLiteral("Ünï 日本").toUtf8();
     const QString widened = QString::fromLatin1(utf8);
-    EXPECT_EQ(TextFromDriver(widened.utf16(), widened.size()), QStringLiteral("Ünï 日本"));
-    for (const QString text : {QStringLiteral("plain"), QStringLiteral("Ünï 日本"), QStringLiteral("caf\u00e9")})
-        EXPECT_EQ(TextFromDriver(text.utf16(), text.size()), text); // real UTF-16, or Latin-1 that is no UTF-8
+    auto fromDriver = [](const QString &text) {
+        return TextFromDriver(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+    };
+    EXPECT_EQ(fromDriver(widened), QStringLiteral("Ünï 日本"));
+    for (const QString &text : {QStringLiteral("plain"), QStringLiteral("Ünï 日本"), QStringLiteral("caf\u00e9")})
+        EXPECT_EQ(fromDriver(text), text); // real UTF-16, or Latin-1 that is no UTF-8
 }
