@@ -236,6 +236,7 @@ OdbcTarget AccessTarget(const PartMap &parts)
     OdbcTarget target;
     target.driver = QStringLiteral("MDBTools");
     target.place = parts.value({"data source", "dbq"});
+    target.placeIsFile = true;
     target.connectionString = QStringLiteral("DRIVER={MDBTools};");
     Append(target.connectionString, "DBQ", target.place);
     return target;
@@ -248,6 +249,7 @@ OdbcTarget PassedThrough(const std::vector<std::pair<QString, QString>> &parts)
     const PartMap map(parts);
     target.driver = map.value({"driver", "dsn", "filedsn"});
     target.place = map.value({"server", "servername", "host", "dbq", "database", "dbname"});
+    target.placeIsFile = !map.value({"dbq"}).isEmpty();
     target.loginTimeout = TimeoutOf(map);
     for (const auto &[name, value] : parts)
         target.connectionString += name + QLatin1Char('=') + value + QLatin1Char(';');

@@ -50,6 +50,7 @@ struct OdbcTarget {
     QString connectionString;
     QString driver; // driver or data source name, for messages
     QString place;  // server or file, for messages
+    bool placeIsFile = false;
     int loginTimeout = 0; // seconds; 0 leaves the driver's default
     QString describe() const;
 };

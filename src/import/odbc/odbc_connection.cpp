@@ -2,6 +2,7 @@
 
 #include "odbc_table.h"
 
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <sql.h>
 #include <sqlext.h>
@@ -61,6 +62,13 @@ QString TextFromDriver(const char16_t *text, qsizetype length)
 
 QString Diagnostics(short handleType, void *handle)
 {
+    const QStringList lines = DiagnosticRecords(handleType, handle);
+    return lines.isEmpty() ? QStringLiteral("The ODBC driver reported an error without a message.")
+                           : lines.join(QLatin1Char('\n'));
+}
+
+QStringList DiagnosticRecords(short handleType, void *handle)
+{
     QStringList lines;
     for (SQLSMALLINT record = 1; record < 20; ++record) {
         SQLWCHAR state[6] = {};
@@ -73,8 +81,7 @@ QString Diagnostics(short handleType, void *handle)
             break;
         lines << QStringLiteral("[%1] %2").arg(FromWide(state, 5), FromWide(message, qMin<qsizetype>(length, 1023)));
     }
-    return lines.isEmpty() ? QStringLiteral("The ODBC driver reported an error without a message.")
-                           : lines.join(QLatin1Char('\n'));
+    return lines;
 }
 
 OdbcConnection::OdbcConnection() = default;
@@ -103,7 +110,10 @@ void OdbcConnection::open(const OdbcTarget &target)
     const SQLRETURN rc = SQLDriverConnectW(m_dbc, nullptr, const_cast<SQLWCHAR *>(Wide(target.connectionString)),
                                            SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
-        const QString why = Diagnostics(SQL_HANDLE_DBC, m_dbc);
+        QString why = Diagnostics(SQL_HANDLE_DBC, m_dbc);
+        // Some file drivers only print their reason; say the likely one.
+        if (target.placeIsFile && DiagnosticRecords(SQL_HANDLE_DBC, m_dbc).isEmpty() && !QFileInfo::exists(target.place))
+            why = QStringLiteral("The file does not exist.");
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
         m_dbc = nullptr;
         close();

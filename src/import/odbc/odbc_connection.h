@@ -52,6 +52,7 @@ private:
 
 // The driver's diagnostics of a handle, one line per record.
 QString Diagnostics(short handleType, void *handle);
+QStringList DiagnosticRecords(short handleType, void *handle);
 
 // Text the driver manager handed back through a wide entry point. A driver
 // without wide entry points has its UTF-8 bytes widened one by one on the

@@ -257,3 +257,16 @@ TEST(OdbcTypeMapTest, NarrowDriversTextWidenedByteByByteIsDecodedAsUtf8)
     for (const QString &text : {QStringLiteral("plain"), QStringLiteral("Ünï 日本"), QStringLiteral("caf\u00e9")})
         EXPECT_EQ(fromDriver(text), text); // real UTF-16, or Latin-1 that is no UTF-8
 }
+
+TEST_F(OdbcLayerTest, ImportsEveryValueIntoASecondDatabase)
+{
+    OdbcConnection connection;
+    connection.open(target());
+    auto table = connection.openTable({{}, QStringLiteral("we\"ird tab;le")});
+    SqliteFile copy(m_dir.filePath(QStringLiteral("copy.db")));
+    const ImportOutcome outcome = tessaly::test::ImportInto(copy, table.get(), QStringLiteral("we\"ird tab;le"));
+    EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.rows, 3);
+    EXPECT_EQ(outcome.nonUtf8Values, 0);
+    tessaly::test::ExpectSameRows(*table, copy, R"("we""ird tab;le")");
+}
