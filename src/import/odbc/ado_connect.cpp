@@ -40,6 +40,21 @@ QLabel *MakeLabel(const char *objectName, const QString &text)
     return label;
 }
 
+// Calls back when a watched field loses the focus.
+class FocusLossWatcher : public QObject {
+public:
+    FocusLossWatcher(QObject *parent, std::function<void()> lost) : QObject(parent), m_lost(std::move(lost)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_lost();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_lost;
+};
+
 } // namespace
 
 TfADOConnect::TfADOConnect(int item, ImportChannel channel, QWidget *parent)
@@ -114,7 +129,7 @@ void TfADOConnect::buildFields()
 
     for (QWidget *field : {static_cast<QWidget *>(m_dbname), static_cast<QWidget *>(m_dbpath),
                            static_cast<QWidget *>(m_server), static_cast<QWidget *>(m_constr)})
-        field->installEventFilter(this);
+        field->installEventFilter(new FocusLossWatcher(field, [this] { updateState(); }));
     connect(m_dbname, &QLineEdit::textChanged, this, &TfADOConnect::updateState);
     connect(m_dbpath, &QLineEdit::textChanged, this, &TfADOConnect::updateState);
     connect(m_server, &QComboBox::currentTextChanged, this, &TfADOConnect::updateState);
@@ -123,13 +138,6 @@ void TfADOConnect::buildFields()
     connect(m_authwin, &QCheckBox::clicked, this, &TfADOConnect::updateState);
     connect(m_browse, &QToolButton::clicked, this, &TfADOConnect::browseDatabase);
     connect(m_bprompt, &QPushButton::clicked, this, &TfADOConnect::runWizard);
-}
-
-bool TfADOConnect::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut)
-        updateState();
-    return ImportDialog::eventFilter(watched, event);
 }
 
 void TfADOConnect::setUpSource()

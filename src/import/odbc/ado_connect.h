@@ -39,7 +39,6 @@ protected:
     void closeSourceTable() override;
     bool requiredFieldsFilled() const override;
     void applySourceState(bool connected) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Item variant() const;
