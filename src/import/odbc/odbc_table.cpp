@@ -43,7 +43,10 @@ ColumnMapping MapSqlType(int sqlType, int columnSize, int /*decimalDigits*/)
 
 namespace {
 
-constexpr qsizetype kPieceSize = 64 * 1024;
+// Pieces start small, since some drivers pad the whole buffer on every read,
+// and grow for long values.
+constexpr qsizetype kFirstPiece = 4 * 1024;
+constexpr qsizetype kLargestPiece = 1024 * 1024;
 
 QByteArray TwoDigits(int value) { return QByteArray::number(value).rightJustified(2, '0'); }
 
@@ -73,7 +76,7 @@ bool IsDecimalText(const QByteArray &text)
 
 } // namespace
 
-OdbcTable::OdbcTable(void *dbc, QString statement) : m_statement(std::move(statement)), m_buffer(kPieceSize, '\0')
+OdbcTable::OdbcTable(void *dbc, QString statement) : m_statement(std::move(statement)), m_buffer(kLargestPiece, '\0')
 {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_stmt))) {
         m_stmt = nullptr;
@@ -174,17 +177,18 @@ SourceCell OdbcTable::cell(int column)
 bool OdbcTable::readPieces(int column, short cType, int terminator, QByteArray *out)
 {
     out->clear();
-    for (bool firstPiece = true;; firstPiece = false) {
+    qsizetype piece = kFirstPiece;
+    for (bool firstPiece = true;; firstPiece = false, piece = qMin(piece * 4, kLargestPiece)) {
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(column + 1), cType, m_buffer.data(),
-                                        SQLLEN(m_buffer.size()), &indicator);
+        const SQLRETURN rc =
+            SQLGetData(m_stmt, SQLUSMALLINT(column + 1), cType, m_buffer.data(), SQLLEN(piece), &indicator);
         if (rc == SQL_NO_DATA && !firstPiece)
             return true;
         if (!SQL_SUCCEEDED(rc))
             fail(QStringLiteral("Cannot read the value of %1").arg(m_columns[size_t(column)].name));
         if (indicator == SQL_NULL_DATA)
             return false;
-        const qsizetype room = m_buffer.size() - terminator;
+        const qsizetype room = piece - terminator;
         if (rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > room)) {
             out->append(m_buffer.constData(), room);
             continue;
