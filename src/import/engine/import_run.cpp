@@ -135,7 +135,8 @@ template <class F> double SqliteReadsDecimal(int64_t s, int e)
     return down ? double(F(s) / scale) : double(F(s) * scale);
 }
 
-// True when SQLite reads the shortest decimal digits of value back as value.
+// True when SQLite reads digits, the shortest scientific form of value,
+// back as value.
 // Its parser scales in extended precision and can miss the last bit.
 bool SqliteReadsExactly(const char *digits, const char *end, double value)
 {
@@ -150,7 +151,7 @@ bool SqliteReadsExactly(const char *digits, const char *end, double value)
             fraction = true;
             continue;
         }
-        s = s * 10 + (*p - '0'); // at most 17 digits: no overflow
+        s = s * 10 + (*p - '0');
         e -= fraction ? 1 : 0;
     }
     if (p < end) {
@@ -182,12 +183,12 @@ void AppendReal(QByteArray &out, double value)
         out += ".0"; // a real, not an integer
         return;
     }
+    // Scientific: at most 17 digits before the exponent, which SQLite's
+    // parser takes in whole.
     char buffer[32];
-    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
     if (SqliteReadsExactly(buffer, end, value)) {
         out.append(buffer, end - buffer);
-        if (std::find_if(static_cast<const char *>(buffer), end, [](char c) { return c == '.' || c == 'e'; }) == end)
-            out += ".0"; // a whole number past 2^53, still a real
         return;
     }
     int exponent = 0;
@@ -296,7 +297,10 @@ public:
         try {
             table.first();
             while (!table.eof()) {
-                m_sql += m_batchRows == 0 ? m_prefix : QByteArray(",");
+                if (m_batchRows == 0)
+                    m_sql += m_prefix;
+                else
+                    m_sql += ',';
                 m_sql += '(';
                 for (int i = 0; i < columnCount; ++i) {
                     if (i > 0)

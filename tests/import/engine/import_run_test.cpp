@@ -13,6 +13,12 @@
 #include <limits>
 #include <sys/mount.h>
 
+// Readable failures for SQL texts and stored bytes.
+inline void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    *out << ::testing::PrintToString(bytes.toStdString());
+}
+
 namespace tessaly::import {
 namespace {
 
