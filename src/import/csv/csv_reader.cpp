@@ -56,8 +56,15 @@ bool CsvReader::fill()
         m_consumed += got;
         const QByteArrayView chunk(m_raw.constData(), got);
         if (m_decode) {
-            m_buffer = QString(m_decoder.decode(chunk)).toUtf8();
-            if (m_decoder.hasError()) {
+            QString text = m_held + QString(m_decoder.decode(chunk));
+            m_held.clear();
+            // A pair's first half may end this chunk; its second half starts the next.
+            if (!text.isEmpty() && text.back().isHighSurrogate()) {
+                m_held = text.back();
+                text.chop(1);
+            }
+            m_buffer = text.toUtf8();
+            if (m_decoder.hasError() || !QStringView(text).isValidUtf16()) {
                 throw ImportError(QStringLiteral("The file is not valid %1 text (near byte %2).")
                                       .arg(EncodingName(m_format.encoding)).arg(m_consumed - got));
             }
@@ -71,7 +78,7 @@ bool CsvReader::fill()
         if (!m_buffer.isEmpty())
             return true;
     }
-    if (m_decode && m_decoder.hasError())
+    if (m_decode && (m_decoder.hasError() || !m_held.isEmpty()))
         throw ImportError(QStringLiteral("The file ends inside a character of its %1 text.").arg(EncodingName(m_format.encoding)));
     m_buffer.clear();
     m_pos = 0;

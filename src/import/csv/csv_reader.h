@@ -69,6 +69,7 @@ private:
     CsvFormat m_format;
     QStringDecoder m_decoder;
     bool m_decode = false;
+    QString m_held;
     bool m_started = false;
     bool m_deviceDone = false;
     QByteArray m_raw;
