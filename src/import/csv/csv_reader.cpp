@@ -117,7 +117,7 @@ bool CsvReader::takeLineEnd()
 
 bool CsvReader::readRecord()
 {
-    m_record.clear();
+    m_record.resize(0); // keeps the capacity: no allocation per record
     m_fields.clear();
     do {
         if (atEnd())
