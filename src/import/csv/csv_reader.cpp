@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <langinfo.h>
 
 namespace tessaly::import {
 
@@ -12,11 +13,26 @@ namespace {
 
 constexpr qint64 kChunkBytes = 1 << 20;
 
+// The locale's character set when it is an 8-bit one; on a UTF-8 (or plain
+// ASCII) locale the 8-bit files people meet are Windows-1252, else Latin-1.
+QStringDecoder EightBitDecoder()
+{
+    const QByteArray codeset = nl_langinfo(CODESET);
+    const QByteArray lower = codeset.toLower();
+    if (!lower.contains("utf") && !lower.contains("ansi_x3.4") && !lower.contains("ascii")) {
+        QStringDecoder local(codeset.constData());
+        if (local.isValid())
+            return local;
+    }
+    QStringDecoder windows("windows-1252");
+    return windows.isValid() ? std::move(windows) : QStringDecoder(QStringDecoder::Latin1);
+}
+
 QStringDecoder DecoderFor(CsvEncoding encoding)
 {
     switch (encoding) {
     case CsvEncoding::Utf16: return QStringDecoder(QStringDecoder::Utf16);
-    case CsvEncoding::Local8Bit: return QStringDecoder(QStringDecoder::System);
+    case CsvEncoding::Local8Bit: return EightBitDecoder();
     case CsvEncoding::Utf8: break;
     }
     return QStringDecoder(QStringDecoder::Utf8);

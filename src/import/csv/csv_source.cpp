@@ -145,6 +145,7 @@ void CsvSourceTable::first()
     m_file.close();
     OpenOrThrow(m_file);
     m_reader = std::make_unique<CsvReader>(&m_file, m_format);
+    m_readTypes = m_types;
     m_eof = !m_reader->readRecord();
     if (!m_eof && m_format.header)
         m_eof = !m_reader->readRecord();
@@ -163,7 +164,7 @@ SourceCell CsvSourceTable::cell(int column)
     const QByteArrayView value = m_reader->field(column);
     if (value.isEmpty())
         return m_format.emptyAsNull ? SourceCell::null() : SourceCell::fromText({});
-    switch (m_types[size_t(column)]) {
+    switch (m_readTypes[size_t(column)]) {
     case CsvType::Integer: {
         int64_t integer = 0;
         if (ParseCanonicalInteger(value, &integer))

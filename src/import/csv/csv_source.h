@@ -61,6 +61,9 @@ private:
     CsvFormat m_format;
     std::vector<SourceColumn> m_columns;
     std::vector<CsvType> m_types;
+    // The types a pass reads with, fixed by first(): a change while a copy
+    // runs waits for the next pass, so one pass never mixes two types.
+    std::vector<CsvType> m_readTypes;
     QFile m_file;
     std::unique_ptr<CsvReader> m_reader;
     bool m_eof = true;

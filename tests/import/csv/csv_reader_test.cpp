@@ -76,6 +76,7 @@ TEST(CsvReaderTest, ReadsTheAwkwardCasesAsRfc4180HasThem)
         {"single quote", "'it''s',\"x\"", Format(',', '\''), {{"it's", "\"x\""}}},
         {"a NUL byte is kept", QByteArray("a\0b,c", 5), Format(), {{QByteArray("a\0b", 3), "c"}}},
         {"invalid UTF-8 passes byte for byte", "\xFF\xFE,x", Format(), {{"\xFF\xFE", "x"}}},
+        {"8-bit code page", "caf\xE9,\xA3" "5", Format(',', '"', CsvEncoding::Local8Bit), {{"caf\xC3\xA9", "\xC2\xA3" "5"}}},
         {"UTF-16 with its byte-order mark", Utf16LeWithBom(QStringLiteral("n,\u00e9\u65e5\n1,2")),
          Format(',', '"', CsvEncoding::Utf16), {{"n", "\xC3\xA9\xE6\x97\xA5"}, {"1", "2"}}},
     };
