@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -134,6 +136,7 @@ public:
             {"the table editor is pictured", [this] { return saveTableEditor(); }},
             {"the link editor shows a link of the sample model", [this] { return openLinkEditor(); }},
             {"the link editor is pictured", [this] { return saveLinkEditor(); }},
+            {"the CSV import dialog is pictured", [this] { return pictureCsvImport(); }},
         };
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -711,6 +714,45 @@ private:
         return true;
     }
 
+    // The manager's "Import table from CSV file" entry on a small file beside
+    // the program: connected, the table picked, its column types listed.
+    bool pictureCsvImport()
+    {
+        QWidget *window = manager();
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->windowTitle() != QLatin1String("Import CSV file")) {
+            if (m_csvAsked || !window)
+                return false;
+            for (QAction *entry : window->findChildren<QAction *>()) {
+                if (entry->text() != QLatin1String("Import table from CSV file"))
+                    continue;
+                QFile csv(ProgramFile("people.csv"));
+                if (csv.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    csv.write("id;name;born;score;code\n1;\"Smith, Jo\";1984-03-01;12.5;007\n"
+                              "2;\xC3\x85sa Lind;1990-11-23;9.75;012\n3;\"O'Neil \"\"Red\"\"\";2001-07-14;;100\n");
+                m_csvAsked = true;
+                // do_import runs its dialog modally: start it after this tick.
+                QTimer::singleShot(0, entry, &QAction::trigger);
+                return false;
+            }
+            return false;
+        }
+        if (!m_csvFilled) {
+            m_csvFilled = true;
+            Child<QLineEdit>(dialog, "filename")->setText(ProgramFile("people.csv"));
+            Child<QPushButton>(dialog, "bcon")->click();
+            auto *tables = Child<QComboBox>(dialog, "tablist");
+            tables->setCurrentIndex(0);
+            Q_EMIT tables->activated(0);
+            Child<QRadioButton>(dialog, "strucdata")->click();
+        }
+        if (!settle())
+            return false;
+        save(dialog, "csv-import.png");
+        Child<QPushButton>(dialog, "bcan")->click();
+        return true;
+    }
+
     // Cancel leaves the sample model as it was.
     bool saveTableEditor()
     {
@@ -750,6 +792,8 @@ private:
     bool m_askedBuilder = false;
     bool m_joined = false;
     std::vector<Step> m_steps;
+    bool m_csvAsked = false;
+    bool m_csvFilled = false;
     size_t m_next = 0;
     int m_waited = 0;
     int m_settleTicks = 0;
