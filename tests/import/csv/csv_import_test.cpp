@@ -258,7 +258,7 @@ TEST_F(CsvImportTest, BadFilesImportWhatTheyCanOrAreRefusedWithTheDatabaseUntouc
 
 TEST_F(CsvImportTest, BytesThatAreNotUtf8AreStoredAsTheyStand)
 {
-    ASSERT_TRUE(import(write(QByteArray("a,b\nx\0y,\xFF\xFE\n", 13)), CsvFormat()).ok);
+    ASSERT_TRUE(import(write(QByteArray("a,b\nx\0y,\xFF\xFE\n", 11)), CsvFormat()).ok);
     EXPECT_EQ(textOf(QStringLiteral("SELECT typeof(a) || hex(a) || typeof(b) || hex(b) FROM t")),
               QStringLiteral("blob780079blobFFFE"));
 }
