@@ -740,6 +740,9 @@ private:
         if (!m_csvFilled) {
             m_csvFilled = true;
             Child<QLineEdit>(dialog, "filename")->setText(ProgramFile("people.csv"));
+            // The copied folder may hold settings of earlier runs: let the file tell its delimiter.
+            auto *delimiter = Child<QComboBox>(dialog, "delimiter");
+            delimiter->setCurrentIndex(delimiter->findData(QStringLiteral("DETECT")));
             Child<QPushButton>(dialog, "bcon")->click();
             auto *tables = Child<QComboBox>(dialog, "tablist");
             tables->setCurrentIndex(0);
