@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -140,6 +141,7 @@ public:
             {"the import dialog is connected", [this] { return connectImport(); }},
             {"a source table is previewed", [this] { return previewImportTable(); }},
             {"the import dialog is pictured", [this] { return settle() && saveImportDialog(); }},
+            {"the CSV import dialog is pictured", [this] { return pictureCsvImport(); }},
         };
         m_timer.setInterval(kTickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -791,6 +793,48 @@ private:
         return true;
     }
 
+    // The manager's "Import table from CSV file" entry on a small file beside
+    // the program: connected, the table picked, its column types listed.
+    bool pictureCsvImport()
+    {
+        QWidget *window = manager();
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->windowTitle() != QLatin1String("Import CSV file")) {
+            if (m_csvAsked || !window)
+                return false;
+            for (QAction *entry : window->findChildren<QAction *>()) {
+                if (entry->text() != QLatin1String("Import table from CSV file"))
+                    continue;
+                QFile csv(ProgramFile("people.csv"));
+                if (csv.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    csv.write("id;name;born;score;code\n1;\"Smith, Jo\";1984-03-01;12.5;007\n"
+                              "2;\xC3\x85sa Lind;1990-11-23;9.75;012\n3;\"O'Neil \"\"Red\"\"\";2001-07-14;;100\n");
+                m_csvAsked = true;
+                // do_import runs its dialog modally: start it after this tick.
+                QTimer::singleShot(0, entry, &QAction::trigger);
+                return false;
+            }
+            return false;
+        }
+        if (!m_csvFilled) {
+            m_csvFilled = true;
+            Child<QLineEdit>(dialog, "filename")->setText(ProgramFile("people.csv"));
+            // The copied folder may hold settings of earlier runs: let the file tell its delimiter.
+            auto *delimiter = Child<QComboBox>(dialog, "delimiter");
+            delimiter->setCurrentIndex(delimiter->findData(QStringLiteral("DETECT")));
+            Child<QPushButton>(dialog, "bcon")->click();
+            auto *tables = Child<QComboBox>(dialog, "tablist");
+            tables->setCurrentIndex(0);
+            Q_EMIT tables->activated(0);
+            Child<QRadioButton>(dialog, "strucdata")->click();
+        }
+        if (!settle())
+            return false;
+        save(dialog, "csv-import.png");
+        Child<QPushButton>(dialog, "bcan")->click();
+        return true;
+    }
+
     // Cancel leaves the sample model as it was.
     bool saveTableEditor()
     {
@@ -830,6 +874,8 @@ private:
     bool m_askedBuilder = false;
     bool m_joined = false;
     std::vector<Step> m_steps;
+    bool m_csvAsked = false;
+    bool m_csvFilled = false;
     size_t m_next = 0;
     int m_waited = 0;
     int m_settleTicks = 0;
