@@ -114,7 +114,11 @@ const std::vector<std::vector<Cell>> &AllTypesRows()
 
 TEST(FbLayer, ReadsEveryValueExactlyAndReadsAgainFromTheFirstRow)
 {
-    FbConnection connection(Params());
+    // NONE: the server sends every column in its own character set, untouched.
+    for (const char *charset : {"UTF8", "NONE"}) {
+    SCOPED_TRACE(charset);
+    FbConnection connection(Params(3, charset));
+    EXPECT_TRUE(connection.tableNames().contains("Größe"));
     auto table = connection.openTable("ALLTYPES");
     for (int pass = 0; pass < 2; ++pass) {
         table->first();
@@ -125,6 +129,7 @@ TEST(FbLayer, ReadsEveryValueExactlyAndReadsAgainFromTheFirstRow)
         EXPECT_TRUE(table->eof());
         EXPECT_THROW(table->cell(0), ImportError);
     }
+}
 }
 
 TEST(FbLayer, OpensTablesWhoseNamesNeedQuoting)
