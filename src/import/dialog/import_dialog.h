@@ -6,10 +6,12 @@
 #include "source_table.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QStringList>
 
 class QComboBox;
 class QGridLayout;
+class QLayout;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -76,7 +78,20 @@ private:
     void closeSource(bool showErrors);
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void buildCommonControls();
+    QLayout *buildConnectRow();
+    QLayout *buildTableRow();
+    QLayout *buildProgressRow();
+    QLayout *buildGoRow();
+    void closeTable();
+    void showPreview(const QString &name);
+    // The copy and its progress row; Go! calls it once the target is named.
+    void runImport(const QString &target);
+    void setRunning(bool running);
+    bool reportProgress(int64_t rows);
+    void reportOutcome(const ImportOutcome &outcome);
 
     int m_item;
     ImportChannel m_channel;
@@ -85,6 +100,8 @@ private:
     bool m_connected = false;
     SourceTable *m_table = nullptr;
     bool m_running = false;
+    bool m_stopRequested = false;
+    QElapsedTimer m_sinceRepaint;
 
     QGridLayout *m_fieldsLayout = nullptr;
     QLabel *m_heading = nullptr;
@@ -99,6 +116,7 @@ private:
     QLabel *m_previewNote = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
+    QLabel *m_progressText = nullptr;
     QPushButton *m_stop = nullptr;
     QPushButton *m_bgo = nullptr;
     QPushButton *m_bcan = nullptr;

@@ -1,12 +1,403 @@
-// Placeholder body: the run lands with the import engine.
 #include "import_run.h"
 
-namespace tessaly::import {
+#include "import_engine.h"
+#include "sql_names.h"
 
-ImportOutcome RunImport(const ImportRequest &)
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace tessaly::import {
+namespace {
+
+// A statement holds at most this many rows or about this many bytes.
+constexpr int kBatchRows = 500;
+constexpr qsizetype kBatchBytes = 1024 * 1024;
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+// A NUL byte counts as invalid too: SQL text cannot carry it.
+bool IsCleanUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c >= 0x01 && c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false; // NUL, a continuation byte, C0, C1 or F5..FF
+        }
+        if (end - p <= extra || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= extra; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        }
+        p += extra + 1;
+    }
+    return true;
+}
+
+// "12", "-12.50", "+.5": digits with at most one point and an optional sign.
+bool IsPlainDecimal(const QByteArray &bytes)
+{
+    qsizetype i = 0;
+    if (i < bytes.size() && (bytes[i] == '-' || bytes[i] == '+'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+void AppendHex(QByteArray &out, const QByteArray &bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const qsizetype start = out.size();
+    out.resize(start + 3 + 2 * bytes.size());
+    char *p = out.data() + start;
+    *p++ = 'X';
+    *p++ = '\'';
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        *p++ = kDigits[u >> 4];
+        *p++ = kDigits[u & 15];
+    }
+    *p = '\'';
+}
+
+void AppendQuoted(QByteArray &out, const QByteArray &bytes)
+{
+    out += '\'';
+    qsizetype from = 0;
+    for (qsizetype at = bytes.indexOf('\''); at >= 0; at = bytes.indexOf('\'', from)) {
+        out.append(bytes.constData() + from, at - from + 1);
+        out += '\'';
+        from = at + 1;
+    }
+    out.append(bytes.constData() + from, bytes.size() - from);
+    out += '\'';
+}
+
+template <class Number> void AppendNumber(QByteArray &out, Number value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+// What SQLite's own decimal parser makes of the significand s and decimal
+// exponent e of a literal, with its intermediate type F; NaN where it takes
+// paths not followed here.
+template <class F> double SqliteReadsDecimal(int64_t s, int e)
+{
+    const bool down = e < 0;
+    int steps = std::abs(e);
+    if (down) {
+        while (s % 10 == 0 && steps > 0)
+            --steps, s /= 10;
+    } else {
+        while (s < std::numeric_limits<int64_t>::max() / 10 && steps > 0)
+            --steps, s *= 10;
+    }
+    if (steps == 0)
+        return double(s);
+    if (steps > 307)
+        return std::nan("");
+    F scale = 1;
+    while (steps % 22 != 0)
+        scale *= F(1e1), --steps;
+    while (steps > 0)
+        scale *= F(1e22), steps -= 22;
+    return down ? double(F(s) / scale) : double(F(s) * scale);
+}
+
+// True when SQLite reads the shortest decimal digits of value back as value.
+// Its parser scales in extended precision and can miss the last bit.
+bool SqliteReadsExactly(const char *digits, const char *end, double value)
+{
+    int64_t s = 0;
+    int e = 0;
+    bool fraction = false;
+    const char *p = digits;
+    if (p < end && *p == '-')
+        ++p;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+            continue;
+        }
+        s = s * 10 + (*p - '0'); // at most 17 digits: no overflow
+        e -= fraction ? 1 : 0;
+    }
+    if (p < end) {
+        int exponent = 0;
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+        e += exponent;
+    }
+    const double magnitude = std::fabs(value);
+    return SqliteReadsDecimal<long double>(s, e) == magnitude && SqliteReadsDecimal<double>(s, e) == magnitude;
+}
+
+// A real as SQL that SQLite evaluates to exactly the same double: its
+// shortest decimal digits where SQLite reads them back exactly, otherwise
+// mantissa and power of two, which every step of SQLite's arithmetic keeps
+// exact.
+void AppendReal(QByteArray &out, double value)
+{
+    if (std::isnan(value)) {
+        out += "NULL";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? "9e999" : "-9e999";
+        return;
+    }
+    constexpr double kExactWhole = 9007199254740992.0; // 2^53
+    if (value == std::trunc(value) && std::fabs(value) < kExactWhole) {
+        AppendNumber(out, int64_t(value));
+        out += ".0"; // a real, not an integer
+        return;
+    }
+    char buffer[32];
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    if (SqliteReadsExactly(buffer, end, value)) {
+        out.append(buffer, end - buffer);
+        if (std::find_if(static_cast<const char *>(buffer), end, [](char c) { return c == '.' || c == 'e'; }) == end)
+            out += ".0"; // a whole number past 2^53, still a real
+        return;
+    }
+    int exponent = 0;
+    int64_t mantissa = int64_t(std::ldexp(std::frexp(value, &exponent), 53));
+    exponent -= 53;
+    while (mantissa % 2 == 0) {
+        mantissa /= 2;
+        ++exponent;
+    }
+    out += '(';
+    AppendNumber(out, mantissa);
+    out += ".0";
+    for (; exponent != 0;) {
+        const int step = std::min(std::abs(exponent), 62);
+        out += exponent > 0 ? '*' : '/';
+        AppendNumber(out, int64_t(1) << step);
+        exponent += exponent > 0 ? -step : step;
+    }
+    out += ')';
+}
+
+// The shortest decimal that reads back as the same double.
+QByteArray ShortestDigits(double value)
+{
+    QByteArray digits;
+    AppendNumber(digits, value);
+    return digits;
+}
+
+// How a column's values must be written so that nothing is lost.
+struct ColumnPlan {
+    bool textAffinity = false; // numbers other than integers go quoted, digit for digit
+};
+
+// Writes one value as an SQL literal; counts text that had to become a BLOB.
+void AppendValue(QByteArray &out, const SourceCell &cell, const ColumnPlan &plan, int64_t &nonUtf8)
+{
+    switch (cell.type) {
+    case SourceCell::Type::Null:
+        out += "NULL";
+        return;
+    case SourceCell::Type::Integer:
+        AppendNumber(out, cell.integer);
+        return;
+    case SourceCell::Type::Real:
+        if (plan.textAffinity && std::isfinite(cell.real)) {
+            AppendQuoted(out, ShortestDigits(cell.real));
+        } else {
+            AppendReal(out, cell.real);
+        }
+        return;
+    case SourceCell::Type::Exact:
+        if (IsPlainDecimal(cell.bytes) && !plan.textAffinity) {
+            out += cell.bytes;
+            return;
+        }
+        [[fallthrough]];
+    case SourceCell::Type::Text:
+        if (IsCleanUtf8(cell.bytes)) {
+            AppendQuoted(out, cell.bytes);
+        } else {
+            AppendHex(out, cell.bytes);
+            ++nonUtf8;
+        }
+        return;
+    case SourceCell::Type::Blob:
+        AppendHex(out, cell.bytes);
+        return;
+    }
+}
+
+// The source's message ends the sentence the outcome builds around it.
+QString WithoutFinalStop(QString text)
+{
+    text = TrimImport(text);
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+// Why a run ended early, for the outcome's message.
+struct Failure {
+    QString message;
+    bool stopped = false;
+};
+
+class Copier {
+public:
+    explicit Copier(const ImportRequest &request) : m_request(request)
+    {
+        const std::vector<SourceColumn> &columns = request.table->columns();
+        for (const SourceColumn &column : columns) {
+            const QString type = SqliteType(column);
+            m_plans.push_back({type == QLatin1String("TEXT") || type.startsWith(QLatin1String("VARCHAR"))});
+        }
+        m_prefix = "INSERT INTO " + QuoteIdentifier(request.target).toUtf8() + " ("
+                   + TargetColumnNames(*request.table).join(QStringLiteral(", ")).toUtf8() + ") VALUES ";
+    }
+
+    // Copies every row; a failure comes back as its message.
+    std::optional<Failure> run()
+    {
+        SourceTable &table = *m_request.table;
+        const int columnCount = int(m_plans.size());
+        m_sql.reserve(kBatchBytes + kBatchBytes / 4);
+        try {
+            table.first();
+            while (!table.eof()) {
+                m_sql += m_batchRows == 0 ? m_prefix : QByteArray(",");
+                m_sql += '(';
+                for (int i = 0; i < columnCount; ++i) {
+                    if (i > 0)
+                        m_sql += ',';
+                    AppendValue(m_sql, table.cell(i), m_plans[size_t(i)], m_nonUtf8);
+                }
+                m_sql += ')';
+                ++m_batchRows;
+                if (m_batchRows == kBatchRows || m_sql.size() >= kBatchBytes) {
+                    if (auto failure = flush())
+                        return failure;
+                }
+                table.next();
+            }
+        } catch (const ImportError &error) {
+            return Failure{SourceFailure(error.message())};
+        } catch (const std::exception &error) {
+            return Failure{SourceFailure(QString::fromLocal8Bit(error.what()))};
+        }
+        return flush();
+    }
+
+    int64_t rows() const { return m_sent; }
+    int64_t nonUtf8() const { return m_nonUtf8; }
+
+private:
+    QString SourceFailure(const QString &text) const
+    {
+        return QStringLiteral("Reading the source table failed at row %1: %2")
+            .arg(m_sent + m_batchRows + 1)
+            .arg(WithoutFinalStop(text));
+    }
+
+    std::optional<Failure> flush()
+    {
+        if (m_batchRows == 0)
+            return std::nullopt;
+        m_sql += ';';
+        const int64_t firstRow = m_sent + 1;
+        if (!m_request.send(m_sql))
+            return Failure{QStringLiteral("Writing to the target table failed at row %1: the database refused the "
+                                          "rows")
+                               .arg(firstRow)};
+        m_sent += m_batchRows;
+        m_batchRows = 0;
+        m_sql.resize(0);
+        if (m_request.progress && !m_request.progress(m_sent))
+            return Failure{QStringLiteral("The import was stopped at row %1").arg(m_sent), true};
+        return std::nullopt;
+    }
+
+    const ImportRequest &m_request;
+    std::vector<ColumnPlan> m_plans;
+    QByteArray m_prefix;
+    QByteArray m_sql;
+    int m_batchRows = 0;
+    int64_t m_sent = 0;
+    int64_t m_nonUtf8 = 0;
+};
+
+const QString kNothingImported = QStringLiteral(". Nothing was imported.");
+
+} // namespace
+
+ImportOutcome RunImport(const ImportRequest &request)
 {
     ImportOutcome outcome;
-    outcome.message = QStringLiteral("Not built yet.");
+    const QString target = request.target;
+    const QByteArray create = CreateTableStatement(target, request.table).toUtf8();
+    const QString notCreated = QStringLiteral("The table %1 could not be created").arg(QuoteIdentifier(target));
+    if (!request.withData) {
+        outcome.created = outcome.ok = request.send(create);
+        if (!outcome.ok)
+            outcome.message = notCreated + u'.';
+        return outcome;
+    }
+    if (!request.table || !request.table->isOpen()) {
+        outcome.message = QStringLiteral("The source table is not open") + kNothingImported;
+        return outcome;
+    }
+    if (!request.send(QByteArrayLiteral("BEGIN;"))) {
+        outcome.message = QStringLiteral("The import could not start a transaction") + kNothingImported;
+        return outcome;
+    }
+    std::optional<Failure> failure;
+    Copier copier(request);
+    if (!request.send(create))
+        failure = Failure{notCreated};
+    else
+        failure = copier.run();
+    if (!failure && !request.send(QByteArrayLiteral("COMMIT;")))
+        failure = Failure{QStringLiteral("The rows could not be committed")};
+    if (failure) {
+        request.send(QByteArrayLiteral("ROLLBACK;"));
+        outcome.stopped = failure->stopped;
+        outcome.message = failure->message + kNothingImported;
+        return outcome;
+    }
+    outcome.created = outcome.ok = true;
+    outcome.rows = copier.rows();
+    outcome.nonUtf8Values = copier.nonUtf8();
     return outcome;
 }
 

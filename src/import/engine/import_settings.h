@@ -1,6 +1,7 @@
 #pragma once
 // "imports.cfg": sections of Key=Value lines shared by the import plug-ins,
 // each plug-in reading and writing only its own sections.
+#include <QByteArray>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -38,12 +39,19 @@ private:
     struct Section {
         QString name;
         std::vector<std::pair<QString, QString>> entries;
+        QByteArray raw;       // the section's lines as read, header included
+        bool changed = false; // written from entries on save, else raw as it was
     };
+    void parse(const QByteArray &data);
+    Section &sectionForWrite(const QString &section);
+    QByteArray serialize() const;
     Section *find(const QString &section);
     const Section *find(const QString &section) const;
 
     QString m_path;
+    QByteArray m_preamble; // whatever stands before the first section
     std::vector<Section> m_sections;
+    bool m_tooLarge = false; // not a settings file: never overwritten
     QString m_error;
 };
 

@@ -1,0 +1,97 @@
+// do_import's frame and get_import_items' answer.
+#include "dialog_fixture.h"
+
+#include "import_session.h"
+#include "platform/handle.h"
+#include "platform/settings_file.h"
+
+#include <QFile>
+#include <QSettings>
+#include <cstring>
+
+namespace tessaly::import::test {
+namespace {
+
+TEST(AnswerImportItemTest, copies_the_caption_cut_at_127_bytes_on_a_character_boundary)
+{
+    const QByteArray twoByte = QString(QChar(0x00fc)).toUtf8(); // two bytes each
+    struct Case {
+        const char *what;
+        QByteArray caption;
+        QByteArray written;
+    };
+    const std::vector<Case> cases = {
+        {"short", "Firebird database", "Firebird database"},
+        {"exactly 127", QByteArray(127, 'a'), QByteArray(127, 'a')},
+        {"longer", QByteArray(200, 'b'), QByteArray(127, 'b')},
+        {"two-byte character across the cut", QByteArray(126, 'c') + twoByte, QByteArray(126, 'c')},
+        {"two-byte characters only", twoByte.repeated(70), twoByte.repeated(63)},
+    };
+    for (const Case &c : cases) {
+        char buffer[suite::kImportListSize];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(AnswerImportItem(buffer, c.caption.constData(), 3), 3) << c.what;
+        EXPECT_EQ(QByteArray(buffer), c.written) << c.what;
+    }
+}
+
+struct Callback {
+    static int32_t record(intptr_t context, uint32_t command, const char *text)
+    {
+        auto *calls = reinterpret_cast<std::vector<std::pair<uint32_t, QByteArray>> *>(context);
+        calls->push_back({command, text ? QByteArray(text) : QByteArray("<null>")});
+        return command == 0 && QByteArray(text).startsWith("CREATE") ? 1 : 0;
+    }
+};
+
+TEST(CallbackChannelTest, sends_sql_as_command_0_and_the_end_as_command_2_with_the_context)
+{
+    std::vector<std::pair<uint32_t, QByteArray>> calls;
+    ImportChannel channel = CallbackChannel(&Callback::record, reinterpret_cast<intptr_t>(&calls));
+    EXPECT_TRUE(channel.send("CREATE TABLE t (a);"));
+    EXPECT_FALSE(channel.send("BEGIN;"));
+    channel.ended(QStringLiteral("S\u00fcd sales"));
+    const std::vector<std::pair<uint32_t, QByteArray>> expected = {
+        {0, "CREATE TABLE t (a);"}, {0, "BEGIN;"}, {2, "S\xc3\xbc" "d sales"}};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST(RunImportDialogTest, shows_the_dialog_modally_over_the_owner_and_returns_0)
+{
+    QWidget owner;
+    owner.show();
+    QWidget *parentSeen = nullptr;
+    bool wasModal = false;
+    ModalDriver<ImportDialog> driver([&](ImportDialog &dialog) {
+        parentSeen = dialog.parentWidget();
+        wasModal = dialog.isModal();
+        dialog.findChild<QPushButton *>(QStringLiteral("bcan"))->click();
+    });
+    std::vector<std::pair<uint32_t, QByteArray>> calls;
+    const int32_t result = RunImportDialog(HandleOf(&owner), &Callback::record, reinterpret_cast<intptr_t>(&calls), 1,
+                                           [](int item, ImportChannel channel, QWidget *parent) {
+                                               EXPECT_EQ(item, 1);
+                                               return std::make_unique<FeedDialog>(item, channel, FeedDatabase{}, parent);
+                                           });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(driver.ran());
+    EXPECT_FALSE(driver.leftOpen());
+    EXPECT_EQ(parentSeen, &owner);
+    EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST(RunImportDialogTest, an_error_escaping_the_dialog_is_logged_and_0_returned)
+{
+    QFile::remove(SettingsFilePath());
+    const int32_t result = RunImportDialog(0, nullptr, 0, 0, [](int, ImportChannel, QWidget *) -> std::unique_ptr<ImportDialog> {
+        throw ImportError(QStringLiteral("the client library is missing"));
+    });
+    EXPECT_EQ(result, 0);
+    const QString logged = QSettings(SettingsFilePath(), QSettings::IniFormat).value(QStringLiteral("LAST_ERROR/MSG")).toString();
+    EXPECT_TRUE(logged.endsWith(QStringLiteral(": the client library is missing"))) << logged.toStdString();
+    QFile::remove(SettingsFilePath());
+}
+
+} // namespace
+} // namespace tessaly::import::test
