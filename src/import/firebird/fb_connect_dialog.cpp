@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <functional>
 
 namespace tessaly::import {
 namespace {
@@ -19,6 +20,23 @@ const QString kDatabaseFilter = QStringLiteral("Database files (*.fdb *.gdb);;Al
 const QString kLibraryFilter = QStringLiteral("Shared libraries (*.so *.so.*);;All files (*)");
 // The built-in password: the passw box starts with it; it is read, never written.
 const QString kDefaultPassword = QStringLiteral("quillpond");
+
+// Re-applies the state rules when a watched field loses the focus.
+class FocusLossWatcher : public QObject {
+public:
+    FocusLossWatcher(QObject *parent, std::function<void()> onLoss) : QObject(parent), m_onLoss(std::move(onLoss)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_onLoss();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onLoss;
+};
 
 } // namespace
 
@@ -90,8 +108,9 @@ void TfFBConnect::buildFields()
 
     connect(m_dbname, &QLineEdit::textChanged, this, &TfFBConnect::updateState);
     connect(m_libname, &QLineEdit::textChanged, this, &TfFBConnect::updateState);
+    auto *watcher = new FocusLossWatcher(this, [this] { updateState(); });
     for (QLineEdit *field : {m_dbname, m_libname, m_user, m_passw})
-        field->installEventFilter(this);
+        field->installEventFilter(watcher);
     connect(m_browseDatabase, &QToolButton::clicked, this,
             [this] { browse(m_dbname, QStringLiteral("Database name"), kDatabaseFilter); });
     connect(m_browseLibrary, &QToolButton::clicked, this,
@@ -194,13 +213,6 @@ void TfFBConnect::applySourceState(bool connected)
         other->setEnabled(!connected);
     for (QLabel *label : m_labels)
         label->setEnabled(!connected);
-}
-
-bool TfFBConnect::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut)
-        updateState();
-    return ImportDialog::eventFilter(watched, event);
 }
 
 void TfFBConnect::browse(QLineEdit *edit, const QString &title, const QString &filter)

@@ -40,7 +40,6 @@ protected:
     void closeSourceTable() override;
     bool requiredFieldsFilled() const override;
     void applySourceState(bool connected) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildFields();
