@@ -173,6 +173,7 @@ TEST_F(FbConnectDialog, ConnectSavesFiveKeysAndNeverThePassword)
     fill("\"" + FbTestDatabase::instance().path() + "\"");
     Child<QLineEdit>(dialog, "dialect")->setText("");
     Child<QLineEdit>(dialog, "passw")->setText("typed secret");
+    Child<QLineEdit>(dialog, "user")->setText("sysdba");
     connectNow();
     ASSERT_TRUE(dialog.isConnected()) << tessaly::test::ScriptedPrompts().records().size();
     auto *tablist = Child<QComboBox>(dialog, "tablist");
@@ -194,6 +195,12 @@ TEST_F(FbConnectDialog, ConnectSavesFiveKeysAndNeverThePassword)
     EXPECT_EQ(saved.readInteger("FIREBIRD", "DIALECT", 0), 1);
     EXPECT_EQ(saved.readString("FIREBIRD", "CHARSET"), "UTF8");
     EXPECT_TRUE(saved.entries("INTERBASE").empty());
+
+    // The next dialog of the item starts with the new user and the built-in password.
+    TfFBConnect &next = open(0);
+    EXPECT_EQ(Child<QLineEdit>(next, "user")->text(), "sysdba");
+    EXPECT_EQ(Child<QLineEdit>(next, "dialect")->text(), "1");
+    EXPECT_EQ(Child<QLineEdit>(next, "passw")->text(), "quillpond");
 }
 
 TEST_F(FbConnectDialog, ConnectErrorsAreShownAndNothingIsSaved)
