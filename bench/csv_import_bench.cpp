@@ -1,8 +1,9 @@
 // The CSV import of a 1,000,000-row, 6-column file (the scan for types and
-// the run through the data module's ExecSQL, as the manager runs callback
-// command 0) against the sqlite3 shell's .import --csv of the same file into
+// the run answered by the data module as the manager answers the import
+// callback) against the sqlite3 shell's .import --csv of the same file into
 // the same empty table; the file streams, so memory stays flat.
 #include "bench_support.h"
+#include "import_bench_support.h"
 #include "csv_source.h"
 #include "import_run.h"
 
@@ -85,7 +86,11 @@ double OurImport(const QString &csv, const QString &database, long long *rows, Q
                 }
                 return dm.ExecSQL(&conn, QString::fromUtf8(sql), false);
             };
-            const ImportOutcome outcome = RunImport({QStringLiteral("t"), &table, true, send, {}});
+            ImportRequest request{QStringLiteral("t"), &table, true, send, {}};
+            tessaly::bench::ManagerSide manager{dm, conn};
+            if (route == Route::ExecSql)
+                manager.connect(request);
+            const ImportOutcome outcome = RunImport(request);
             *rows = outcome.ok ? outcome.rows : -1;
             *error = outcome.message;
         } catch (const ImportError &failure) {

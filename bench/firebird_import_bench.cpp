@@ -1,9 +1,10 @@
 // A 1,000,000-row Firebird table imported into a fresh SQLite file: our path
-// (the feed_fb layer's table, RunImport, each text run by the data module's
-// ExecSQL as the manager runs callback command 0) against a minimal program
+// (the feed_fb layer's table and RunImport, its statements and row batches
+// run by the data module as the manager runs the import callback) against a minimal program
 // reading the same rows through the same client library into one prepared
 // INSERT in one transaction.
 #include "bench_support.h"
+#include "import_bench_support.h"
 #include "fb_client.h"
 #include "fb_connection.h"
 #include "fb_test_database.h"
@@ -79,7 +80,8 @@ int64_t OurImport(const QString &source, const QString &target)
     request.target = QStringLiteral("T");
     request.table = table.get();
     request.withData = true;
-    request.send = [&](const QByteArray &sql) { return dm.ExecSQL(&conn, QString::fromUtf8(sql), false); };
+    tessaly::bench::ManagerSide manager{dm, conn};
+    manager.connect(request);
     const ImportOutcome outcome = RunImport(request);
     if (!outcome.ok)
         std::fprintf(stderr, "  our import failed: %s\n", qPrintable(outcome.message));

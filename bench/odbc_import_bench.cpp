@@ -1,10 +1,11 @@
 // A million-row table read through the SQLite3 ODBC driver (StepAPI=1, so the
 // driver steps through the result instead of loading it whole) and imported
-// with data into a fresh SQLite file, as the manager runs it (the data
-// module's ExecSQL for every text). Baseline: a minimal ODBC program on the
+// with data into a fresh SQLite file, as the manager runs it (its statements
+// through the data module's ExecSQL, its row batches through ExecImportRows). Baseline: a minimal ODBC program on the
 // same driver and rows, SQLFetch + SQLGetData into one prepared INSERT in one
 // transaction.
 #include "bench_support.h"
+#include "import_bench_support.h"
 #include "data_module.h"
 #include "import_run.h"
 #include "odbc_connection.h"
@@ -50,7 +51,7 @@ QString FreshTarget(const char *name)
     return path;
 }
 
-// Our path: the layer's table and RunImport, every text through ExecSQL.
+// Our path: the layer's table and RunImport, answered as the manager answers.
 bool OurImport(const QString &source, const QString &target)
 {
     import::odbc::OdbcConnection odbc;
@@ -64,7 +65,8 @@ bool OurImport(const QString &source, const QString &target)
     request.target = QStringLiteral("t");
     request.table = table.get();
     request.withData = true;
-    request.send = [&conn](const QByteArray &sql) { return DataModule()->ExecSQL(&conn, QString::fromUtf8(sql), false); };
+    bench::ManagerSide manager{*DataModule(), conn};
+    manager.connect(request);
     const import::ImportOutcome outcome = import::RunImport(request);
     if (!outcome.ok)
         std::fprintf(stderr, "import failed: %s\n", outcome.message.toUtf8().constData());

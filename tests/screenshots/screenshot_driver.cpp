@@ -727,10 +727,12 @@ private:
             return true;
         if (m_askedImport)
             return false;
+        // TESSALY_IMPORT_ENTRY names the source, else the first entry is taken.
+        const QString wanted = QStringLiteral("Import table from ") + qEnvironmentVariable("TESSALY_IMPORT_ENTRY");
         QAction *entry = nullptr;
         for (QAction *action : manager() ? manager()->findChildren<QAction *>() : QList<QAction *>()) {
             // The Import menu itself is captioned alike; its entries have no submenu.
-            if (action->text().startsWith(QStringLiteral("Import table from ")) && !action->menu<QMenu *>() && !entry)
+            if (action->text().startsWith(wanted) && !action->menu<QMenu *>() && !entry)
                 entry = action;
         }
         if (!entry)

@@ -251,20 +251,21 @@ TEST_F(FeedCvTest, DoImportRunsTheDialogAndSendsTheImportThroughTheCallback)
     EXPECT_EQ(doImport(0, &Callback, 77, 0), 0);
     EXPECT_TRUE(driver.ran());
     EXPECT_TRUE(imported);
-    EXPECT_EQ(g_commands.first(), QStringLiteral("0 BEGIN;"));
+    // The plug-in asks whether rows may go bound; this host takes only SQL text.
+    EXPECT_EQ(g_commands.mid(0, 2), QStringList({QStringLiteral("3 "), QStringLiteral("0 BEGIN;")}));
     EXPECT_EQ(g_commands.last(), QStringLiteral("2 people"));
     EXPECT_EQ(textOf(QStringLiteral("SELECT group_concat(name || '=' || typeof(age) || age, ';') FROM people")),
               QStringLiteral("Smith, Jo=integer42;\u00c5sa=integer7"));
 }
 
-TEST_F(FeedCvTest, DoImportReturnsZeroWhenCancelledAndSendsNothing)
+TEST_F(FeedCvTest, DoImportReturnsZeroWhenCancelledAndSendsNoSql)
 {
     auto doImport = reinterpret_cast<tessaly::suite::DoImportFunction>(library.resolve("do_import"));
     ASSERT_NE(doImport, nullptr);
     ModalDriver<QDialog> driver([](QDialog &csv) { Find<QPushButton>(&csv, "bcan")->click(); });
     EXPECT_EQ(doImport(0, &Callback, 77, 0), 0);
     EXPECT_TRUE(driver.ran());
-    EXPECT_TRUE(g_commands.isEmpty()) << g_commands.join(u'|').toStdString();
+    EXPECT_EQ(g_commands, QStringList{QStringLiteral("3 ")}) << g_commands.join(u'|').toStdString();
 }
 
 } // namespace

@@ -42,7 +42,20 @@ struct Callback {
         calls->push_back({command, text ? QByteArray(text) : QByteArray("<null>")});
         return command == 0 && QByteArray(text).startsWith("CREATE") ? 1 : 0;
     }
+    // A host that takes rows with bound values answers the question for it.
+    static int32_t takeRows(intptr_t context, uint32_t command, const char *text)
+    {
+        if (command == suite::import_command::kRunRows) {
+            auto *calls = reinterpret_cast<std::vector<std::pair<uint32_t, QByteArray>> *>(context);
+            calls->push_back({command, text ? QByteArray("<rows>") : QByteArray("<null>")});
+            return 1;
+        }
+        return record(context, command, text);
+    }
 };
+
+// The channel asks once, as it is made, whether the host takes bound rows.
+const std::pair<uint32_t, QByteArray> kRowsQuestion{3, "<null>"};
 
 TEST(CallbackChannelTest, sends_sql_as_command_0_and_the_end_as_command_2_with_the_context)
 {
@@ -51,8 +64,20 @@ TEST(CallbackChannelTest, sends_sql_as_command_0_and_the_end_as_command_2_with_t
     EXPECT_TRUE(channel.send("CREATE TABLE t (a);"));
     EXPECT_FALSE(channel.send("BEGIN;"));
     channel.ended(QStringLiteral("S\u00fcd sales"));
+    EXPECT_FALSE(channel.sendRows); // a host that knows only SQL text gets text
     const std::vector<std::pair<uint32_t, QByteArray>> expected = {
-        {0, "CREATE TABLE t (a);"}, {0, "BEGIN;"}, {2, "S\xc3\xbc" "d sales"}};
+        kRowsQuestion, {0, "CREATE TABLE t (a);"}, {0, "BEGIN;"}, {2, "S\xc3\xbc" "d sales"}};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST(CallbackChannelTest, sends_rows_as_command_3_where_the_host_takes_them)
+{
+    std::vector<std::pair<uint32_t, QByteArray>> calls;
+    ImportChannel channel = CallbackChannel(&Callback::takeRows, reinterpret_cast<intptr_t>(&calls));
+    ASSERT_TRUE(channel.sendRows);
+    EXPECT_TRUE(channel.sendRows("INSERT INTO t (a) VALUES (?);", 1,
+                                 {SourceCell::fromInteger(1), SourceCell::fromText("two")}));
+    const std::vector<std::pair<uint32_t, QByteArray>> expected = {kRowsQuestion, {3, "<rows>"}};
     EXPECT_EQ(calls, expected);
 }
 
@@ -78,7 +103,8 @@ TEST(RunImportDialogTest, shows_the_dialog_modally_over_the_owner_and_returns_0)
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_EQ(parentSeen, &owner);
     EXPECT_TRUE(wasModal);
-    EXPECT_TRUE(calls.empty());
+    const std::vector<std::pair<uint32_t, QByteArray>> onlyTheQuestion = {kRowsQuestion};
+    EXPECT_EQ(calls, onlyTheQuestion);
 }
 
 TEST(RunImportDialogTest, an_error_escaping_the_dialog_is_logged_and_0_returned)
