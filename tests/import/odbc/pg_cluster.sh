@@ -18,7 +18,8 @@ start)
   as_owner "$bin/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
   as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
     -o "-k $dir -c listen_addresses= -p 5432 -c fsync=off" start >/dev/null
-  as_owner "$bin/psql" -h "$dir" -p 5432 -U postgres -d postgres -v ON_ERROR_STOP=1 -q -f "$3"
+  # Read by this shell: the postgres user may not reach the source tree.
+  as_owner "$bin/psql" -h "$dir" -p 5432 -U postgres -d postgres -v ON_ERROR_STOP=1 -q <"$3"
   echo "$dir" >"$info"
   ;;
 stop)
