@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,8 @@ namespace tessaly::import {
 namespace {
 
 constexpr QSize kClientSize(442, 416);
+// Title, header, rule and a few rows of the preview stay in sight.
+constexpr int kPreviewLinesShown = 7;
 const QColor kRed(Qt::red);
 const QColor kGreen(0, 128, 0);
 const QColor kBlue(Qt::blue);
@@ -182,8 +185,18 @@ void ImportDialog::start()
 {
     m_targetName.clear();
     setUpSource();
+    fitToContent();
     loadSettings(ImportSettings());
     updateState();
+}
+
+// The fixed size holds the source's fields and still shows a useful part of
+// the preview: the window grows, never shrinks, where the fields need room.
+void ImportDialog::fitToContent()
+{
+    const int frame = 2 * m_preview->frameWidth() + m_preview->horizontalScrollBar()->sizeHint().height();
+    m_preview->setMinimumHeight(QFontMetrics(m_preview->font()).lineSpacing() * kPreviewLinesShown + frame);
+    setFixedSize(size().expandedTo(layout()->minimumSize()));
 }
 
 void ImportDialog::updateState()

@@ -81,6 +81,7 @@ private:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void buildCommonControls();
+    void fitToContent();
     QLayout *buildConnectRow();
     QLayout *buildTableRow();
     QLayout *buildProgressRow();

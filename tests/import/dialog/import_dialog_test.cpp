@@ -67,7 +67,10 @@ TEST_F(ImportDialogTest, common_controls_carry_their_names_captions_and_looks)
     EXPECT_EQ(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-    EXPECT_EQ(dialog->size(), QSize(442, 416));
+    // 442 x 416, taller only where the source's fields would squeeze the preview.
+    EXPECT_EQ(dialog->width(), 442);
+    EXPECT_GE(dialog->height(), 416);
+    EXPECT_GE(table->height(), QFontMetrics(table->font()).lineSpacing() * 7);
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
 }
 
