@@ -818,6 +818,36 @@ TEST_F(ManagerWindowTest, import_entries_and_callback_run_sql_and_select_the_new
     EXPECT_EQ(window->gridHint(), QStringLiteral("Imported"));
 }
 
+TEST_F(ManagerWindowTest, import_row_batches_go_in_bound_and_anything_else_is_refused)
+{
+    const QString path = makeDatabase(QStringLiteral("shop.db3"), kShop);
+    connectTo(path);
+    ASSERT_EQ(window->importCommand(0, "CREATE TABLE Imported (n, t, b)"), 1);
+    const uint32_t rowsCommand = suite::import_command::kRunRows;
+    EXPECT_EQ(window->importCommand(rowsCommand, nullptr), 1); // the question: rows are taken bound
+
+    const char blob[] = {'\0', '\xff'};
+    const suite::ImportValue values[] = {
+        {suite::ImportValue::Integer, 0, 42, 0, nullptr}, {suite::ImportValue::Text, 5, 0, 0, "it's"},
+        {suite::ImportValue::Blob, 2, 0, 0, blob},        {suite::ImportValue::Real, 0, 0, 0.1, nullptr},
+        {suite::ImportValue::Null, 0, 0, 0, nullptr},     {suite::ImportValue::Text, 0, 0, 0, nullptr},
+    };
+    suite::ImportRows batch{suite::kImportRowsMagic, sizeof(suite::ImportRows), "INSERT INTO Imported VALUES (?,?,?)",
+                            3, 2, values};
+    EXPECT_EQ(window->importCommand(rowsCommand, reinterpret_cast<const char *>(&batch)), 1);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT typeof(n) || n, quote(t), quote(b) FROM Imported")),
+              QStringList({QStringLiteral("integer42|'it''s'|X'00FF'"), QStringLiteral("real0.1|NULL|''")}));
+
+    // Text that is no batch, a small unknown command and a failing row are refused without harm.
+    batch.magic = 0;
+    EXPECT_EQ(window->importCommand(rowsCommand, reinterpret_cast<const char *>(&batch)), 0);
+    EXPECT_EQ(window->importCommand(3, "hello"), 0);
+    batch.magic = suite::kImportRowsMagic;
+    batch.sql = "INSERT INTO Missing VALUES (?,?,?)";
+    EXPECT_EQ(window->importCommand(rowsCommand, reinterpret_cast<const char *>(&batch)), 0);
+    EXPECT_EQ(ScriptedPrompts().records().back().instruction, QStringLiteral("SQL command error:"));
+}
+
 TEST_F(ManagerWindowTest, an_empty_import_caption_keeps_the_positions_of_the_later_entries)
 {
     host.importCaptions = {QStringLiteral("MS SQL"), QString(), QStringLiteral("ADO")};

@@ -39,7 +39,7 @@ RowSender RowsOverCallback(suite::ImportCallback callback, intptr_t context)
         values.reserve(cells.size());
         for (const SourceCell &cell : cells)
             values.push_back(ValueOf(cell));
-        const suite::ImportRows rows{sizeof(suite::ImportRows), insertSql.constData(), columns,
+        const suite::ImportRows rows{suite::kImportRowsMagic, sizeof(suite::ImportRows), insertSql.constData(), columns,
                                      columns > 0 ? int32_t(cells.size() / size_t(columns)) : 0, values.data()};
         return callback(context, suite::import_command::kRunRows, reinterpret_cast<const char *>(&rows)) != 0;
     };

@@ -15,6 +15,8 @@ namespace {
 // A statement holds at most this many rows or about this many bytes.
 constexpr int kBatchRows = 500;
 constexpr qsizetype kBatchBytes = 1024 * 1024;
+// The largest text or BLOB a bound value carries (SQLite's own limit is lower still).
+constexpr qsizetype kLargestValue = std::numeric_limits<int32_t>::max();
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 // A NUL byte counts as invalid too: SQL text cannot carry it.
@@ -395,6 +397,9 @@ private:
     {
         for (int i = 0; i < columnCount; ++i) {
             m_cells.push_back(BoundValue(table.cell(i), m_plans[size_t(i)], m_nonUtf8));
+            if (m_cells.back().bytes.size() > kLargestValue)
+                throw ImportError(QStringLiteral("A value in column %1 is larger than the 2 GB a database value may hold.")
+                                      .arg(i + 1));
             m_boundBytes += m_cells.back().bytes.size() + 16;
         }
     }

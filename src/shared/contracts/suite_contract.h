@@ -85,8 +85,9 @@ constexpr uint32_t kRunSqlToo = 1;
 constexpr uint32_t kImportEnded = 2;
 // Rows with bound values: text points to an ImportRows. A null text asks
 // whether the host takes rows this way (1) or only SQL text (0, as any host
-// that knows only the commands above answers).
-constexpr uint32_t kRunRows = 3;
+// that knows only the commands above answers). The value ("ROWS") is far
+// from the small numbers a plug-in might send as an unknown command.
+constexpr uint32_t kRunRows = 0x524F5753;
 } // namespace import_command
 
 // One value of an ImportRows batch. Text is UTF-8; bytes are valid only
@@ -94,7 +95,7 @@ constexpr uint32_t kRunRows = 3;
 struct ImportValue {
     enum Type : int32_t { Null = 0, Integer = 1, Real = 2, Text = 3, Blob = 4 };
     int32_t type;
-    int32_t size;      // bytes of text or blob
+    int32_t size;      // bytes of text or blob, never negative
     int64_t integer;
     double real;
     const char *bytes;
@@ -102,7 +103,9 @@ struct ImportValue {
 
 // A batch of rows for one INSERT statement with a "?" per column: the
 // statement runs once per row, the values row by row.
+constexpr uint32_t kImportRowsMagic = 0x54534C59; // "TSLY"
 struct ImportRows {
+    uint32_t magic;      // kImportRowsMagic
     uint32_t structSize; // sizeof(ImportRows), so either side can grow it
     const char *sql;     // NUL-terminated UTF-8
     int32_t columns;

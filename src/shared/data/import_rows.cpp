@@ -11,7 +11,8 @@ namespace {
 const suite::ImportRows *ImportRowsOf(const char *text)
 {
     const auto *rows = reinterpret_cast<const suite::ImportRows *>(text);
-    if (!rows || rows->structSize < sizeof(suite::ImportRows) || !rows->sql || rows->columns < 0 || rows->rows < 0
+    if (!rows || rows->magic != suite::kImportRowsMagic || rows->structSize < sizeof(suite::ImportRows) || !rows->sql
+        || rows->columns < 0 || rows->rows < 0
         || (rows->rows > 0 && rows->columns > 0 && !rows->values))
         return nullptr;
     return rows;
@@ -22,6 +23,8 @@ void BindImportRow(SqliteStatement &statement, const suite::ImportValue *row, in
     for (int i = 0; i < columns; ++i) {
         const suite::ImportValue &value = row[i];
         const int index = i + 1;
+        if (value.size < 0)
+            throw SqliteError(QStringLiteral("A value of the import has a negative size."));
         // Empty text and empty BLOBs stay empty values, not NULL.
         const QByteArray bytes = value.bytes && value.size > 0 ? QByteArray::fromRawData(value.bytes, value.size)
                                                                : QByteArray("");

@@ -252,7 +252,8 @@ TEST_F(FeedCvTest, DoImportRunsTheDialogAndSendsTheImportThroughTheCallback)
     EXPECT_TRUE(driver.ran());
     EXPECT_TRUE(imported);
     // The plug-in asks whether rows may go bound; this host takes only SQL text.
-    EXPECT_EQ(g_commands.mid(0, 2), QStringList({QStringLiteral("3 "), QStringLiteral("0 BEGIN;")}));
+    const QString rowsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kRunRows);
+    EXPECT_EQ(g_commands.mid(0, 2), QStringList({rowsQuestion, QStringLiteral("0 BEGIN;")}));
     EXPECT_EQ(g_commands.last(), QStringLiteral("2 people"));
     EXPECT_EQ(textOf(QStringLiteral("SELECT group_concat(name || '=' || typeof(age) || age, ';') FROM people")),
               QStringLiteral("Smith, Jo=integer42;\u00c5sa=integer7"));
@@ -265,7 +266,8 @@ TEST_F(FeedCvTest, DoImportReturnsZeroWhenCancelledAndSendsNoSql)
     ModalDriver<QDialog> driver([](QDialog &csv) { Find<QPushButton>(&csv, "bcan")->click(); });
     EXPECT_EQ(doImport(0, &Callback, 77, 0), 0);
     EXPECT_TRUE(driver.ran());
-    EXPECT_EQ(g_commands, QStringList{QStringLiteral("3 ")}) << g_commands.join(u'|').toStdString();
+    const QString rowsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kRunRows);
+    EXPECT_EQ(g_commands, QStringList{rowsQuestion}) << g_commands.join(u'|').toStdString();
 }
 
 } // namespace

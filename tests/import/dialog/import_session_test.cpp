@@ -55,7 +55,7 @@ struct Callback {
 };
 
 // The channel asks once, as it is made, whether the host takes bound rows.
-const std::pair<uint32_t, QByteArray> kRowsQuestion{3, "<null>"};
+const std::pair<uint32_t, QByteArray> kRowsQuestion{suite::import_command::kRunRows, "<null>"};
 
 TEST(CallbackChannelTest, sends_sql_as_command_0_and_the_end_as_command_2_with_the_context)
 {
@@ -77,7 +77,7 @@ TEST(CallbackChannelTest, sends_rows_as_command_3_where_the_host_takes_them)
     ASSERT_TRUE(channel.sendRows);
     EXPECT_TRUE(channel.sendRows("INSERT INTO t (a) VALUES (?);", 1,
                                  {SourceCell::fromInteger(1), SourceCell::fromText("two")}));
-    const std::vector<std::pair<uint32_t, QByteArray>> expected = {kRowsQuestion, {3, "<rows>"}};
+    const std::vector<std::pair<uint32_t, QByteArray>> expected = {kRowsQuestion, {suite::import_command::kRunRows, "<rows>"}};
     EXPECT_EQ(calls, expected);
 }
 
