@@ -119,8 +119,9 @@ QString KeyOf(const QString &name) { return TrimImport(name).toLower(); }
 
 bool IsPasswordKey(const QString &name)
 {
+    // Drivers and providers name their secrets freely ("Jet OLEDB:Database Password", "SSL Key PWD").
     const QString key = KeyOf(name);
-    return key == QLatin1String("password") || key == QLatin1String("pwd");
+    return key.contains(QLatin1String("password")) || key.contains(QLatin1String("pwd"));
 }
 
 } // namespace

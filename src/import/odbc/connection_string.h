@@ -40,7 +40,7 @@ QString AccessFileName(const QString &text);
 QStringList SplitConnectionString(const QString &text);
 // One (name, value) per part, split at the first "="; the value keeps its braces.
 std::vector<std::pair<QString, QString>> ConnectionStringParts(const QString &text);
-// The parts to save: every part but Password and PWD.
+// The parts to save: every part whose name holds neither "password" nor "pwd".
 std::vector<std::pair<QString, QString>> SavedConnectionStringParts(const QString &text);
 // A value without its braces ("}}" back to "}") or surrounding double quotes.
 QString UnquoteConnectionValue(const QString &value);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 
 using namespace tessaly::import;
@@ -106,6 +107,28 @@ TEST(ConnectionStringTest, SavedPartsDropEveryPassword)
     const std::vector<std::pair<QString, QString>> expected{
         {"DRIVER", "{PostgreSQL Unicode}"}, {"Server", "h"}, {"UID", "u"}};
     EXPECT_EQ(saved, expected);
+}
+
+TEST(ConnectionStringTest, AnyKeyNamingAPasswordIsLeftOutOfTheSavedParts)
+{
+    const struct {
+        QString key;
+        bool kept;
+    } cases[] = {
+        {"Jet OLEDB:Database Password", false},
+        {"Jet OLEDB:New Database Password", false},
+        {"SSLPassword", false},
+        {"SSL Key PWD", false},
+        {"OldPwd", false},
+        {"Persist Security Info", true},
+        {"User ID", true},
+    };
+    for (const auto &c : cases) {
+        const auto saved = SavedConnectionStringParts(c.key + QStringLiteral("=s3cret;DSN=d"));
+        const bool kept = std::any_of(saved.begin(), saved.end(), [&](const auto &p) { return p.first == c.key; });
+        EXPECT_EQ(kept, c.kept) << c.key.toStdString();
+        EXPECT_EQ(saved.back().first, "DSN") << c.key.toStdString();
+    }
 }
 
 TEST(ConnectionStringTest, OleDbStringsTranslateToOdbc)
