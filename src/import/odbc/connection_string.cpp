@@ -12,7 +12,8 @@ QString QuoteConnectionValue(const QString &value)
 {
     const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{'))
                        && !value.contains(QLatin1Char('}')) && !value.contains(QLatin1Char('='))
-                       && (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
+                       && (value.isEmpty()
+                           || (!value.front().isSpace() && !value.back().isSpace() && value.front() != QLatin1Char('"')));
     if (plain)
         return value;
     QString quoted = value;

@@ -11,7 +11,8 @@
 namespace tessaly::import::odbc {
 
 // A value as an ODBC string holds it: as it is, or in braces with "}" doubled
-// when it holds ";", "{", "}", "=" or leading/trailing blanks.
+// when it holds ";", "{", "}", "=", leading/trailing blanks or starts with a
+// double quote (which a splitter would take for a quoted value).
 QString QuoteConnectionValue(const QString &value);
 
 // Item 0: SQL Server through SQLOLEDB.1.
