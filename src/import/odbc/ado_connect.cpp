@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <utility>
 
 namespace tessaly::import {
 
@@ -133,7 +134,10 @@ void TfADOConnect::buildFields()
     connect(m_dbname, &QLineEdit::textChanged, this, &TfADOConnect::updateState);
     connect(m_dbpath, &QLineEdit::textChanged, this, &TfADOConnect::updateState);
     connect(m_server, &QComboBox::currentTextChanged, this, &TfADOConnect::updateState);
-    connect(m_constr, &QPlainTextEdit::textChanged, this, &TfADOConnect::updateState);
+    connect(m_constr, &QPlainTextEdit::textChanged, this, [this] {
+        m_wizardPassword.clear();
+        updateState();
+    });
     connect(m_user, &QLineEdit::textChanged, this, &TfADOConnect::updateState);
     connect(m_authwin, &QCheckBox::clicked, this, &TfADOConnect::updateState);
     connect(m_browse, &QToolButton::clicked, this, &TfADOConnect::browseDatabase);
@@ -232,7 +236,13 @@ QString TfADOConnect::connectionString() const
     case Ado:
         break;
     }
-    return m_constr->toPlainText();
+    QString text = m_constr->toPlainText();
+    if (!m_wizardPassword.isEmpty()) {
+        if (!text.trimmed().endsWith(QLatin1Char(';')))
+            text += QLatin1Char(';');
+        text += QStringLiteral("PWD=") + odbc::QuoteConnectionValue(m_wizardPassword) + QLatin1Char(';');
+    }
+    return text;
 }
 
 QStringList TfADOConnect::connectSource()
@@ -301,9 +311,13 @@ void TfADOConnect::runWizard()
     odbc::OdbcWizard wizard(this);
     if (wizard.exec() != QDialog::Accepted)
         return;
-    const QString composed = wizard.connectionString();
-    if (NonBlank(composed))
-        m_constr->setPlainText(composed);
+    odbc::WizardChoice choice = wizard.choice();
+    const QString password = std::exchange(choice.password, QString());
+    const QString composed = odbc::ComposeOdbcString(choice);
+    if (!NonBlank(composed))
+        return;
+    m_constr->setPlainText(composed); // drops any earlier password
+    m_wizardPassword = password;
 }
 
 } // namespace tessaly::import

@@ -26,7 +26,8 @@ public:
     TfADOConnect(int item, ImportChannel channel, QWidget *parent = nullptr);
     ~TfADOConnect() override;
 
-    // The connection string of the current fields, as the item builds it.
+    // The connection string of the current fields, as the item builds it
+    // (for the ADO item with the wizard's password, which constr never shows).
     QString connectionString() const;
 
 protected:
@@ -64,6 +65,9 @@ private:
     QLineEdit *m_passw = nullptr;
     QPlainTextEdit *m_constr = nullptr;
     QPushButton *m_bprompt = nullptr;
+    // The wizard's password: kept out of constr (shown, saved) and added only
+    // when connecting; a new string, typed or from the wizard, drops it.
+    QString m_wizardPassword;
 };
 
 } // namespace tessaly::import

@@ -12,7 +12,8 @@ QString QuoteConnectionValue(const QString &value)
 {
     const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{'))
                        && !value.contains(QLatin1Char('}')) && !value.contains(QLatin1Char('='))
-                       && (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
+                       && (value.isEmpty()
+                           || (!value.front().isSpace() && !value.back().isSpace() && value.front() != QLatin1Char('"')));
     if (plain)
         return value;
     QString quoted = value;
@@ -119,8 +120,9 @@ QString KeyOf(const QString &name) { return TrimImport(name).toLower(); }
 
 bool IsPasswordKey(const QString &name)
 {
+    // Drivers and providers name their secrets freely ("Jet OLEDB:Database Password", "SSL Key PWD").
     const QString key = KeyOf(name);
-    return key == QLatin1String("password") || key == QLatin1String("pwd");
+    return key.contains(QLatin1String("password")) || key.contains(QLatin1String("pwd"));
 }
 
 } // namespace

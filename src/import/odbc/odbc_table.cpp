@@ -30,7 +30,7 @@ ColumnMapping MapSqlType(int sqlType, int columnSize, int /*decimalDigits*/)
     case SQL_TYPE_DATE:
     case SQL_DATE: return {SourceKind::Date, FetchAs::Date};
     case SQL_TYPE_TIME:
-    case SQL_TIME: return {SourceKind::Time, FetchAs::Time};
+    case SQL_TIME: return {SourceKind::Time, FetchAs::Narrow}; // as text: the C struct drops fractions
     case SQL_TYPE_TIMESTAMP:
     case SQL_TIMESTAMP: return {SourceKind::DateTime, FetchAs::Timestamp};
     case SQL_BINARY: return {SourceKind::Bytes, FetchAs::Binary};
@@ -220,11 +220,6 @@ SourceCell OdbcTable::read(int column)
     case FetchAs::Date: {
         SQL_DATE_STRUCT d{};
         return get(SQL_C_TYPE_DATE, &d, sizeof d) ? SourceCell::fromText(DateText(d)) : SourceCell::null();
-    }
-    case FetchAs::Time: {
-        SQL_TIME_STRUCT t{};
-        return get(SQL_C_TYPE_TIME, &t, sizeof t) ? SourceCell::fromText(TimeText(t.hour, t.minute, t.second, 0))
-                                                  : SourceCell::null();
     }
     case FetchAs::Timestamp: {
         SQL_TIMESTAMP_STRUCT ts{};

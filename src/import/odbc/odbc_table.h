@@ -10,7 +10,7 @@
 namespace tessaly::import::odbc {
 
 // How a column is fetched, from its SQL type.
-enum class FetchAs { Integer, Real, Exact, Narrow, Wide, Binary, Date, Time, Timestamp };
+enum class FetchAs { Integer, Real, Exact, Narrow, Wide, Binary, Date, Timestamp };
 
 // The source kind, size and fetch of an SQL type (SQL_* code).
 struct ColumnMapping {

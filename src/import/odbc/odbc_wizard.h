@@ -28,9 +28,10 @@ public:
     explicit OdbcWizard(QWidget *parent = nullptr);
     // The composed string, password included; empty when nothing is chosen.
     QString connectionString() const;
+    // What is chosen and typed, password included.
+    WizardChoice choice() const;
 
 private:
-    WizardChoice choice() const;
     void showComposed();
 
     std::vector<OdbcDriverInfo> m_drivers;

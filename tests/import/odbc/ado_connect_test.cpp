@@ -161,6 +161,7 @@ TEST_F(AdoConnectTest, MsSqlLoadsAndSavesItsKeysButNeverThePassword)
     EXPECT_TRUE(saved.contains("SERVERNAME=db.example")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("AUTHWIN=0"));
     EXPECT_FALSE(saved.contains("hunter2"));
+    EXPECT_FALSE(saved.contains("s3cret")) << saved.toStdString();
 }
 
 TEST_F(AdoConnectTest, MsSqlWithoutAServerShowsConnectErrorWithoutThePassword)
@@ -217,7 +218,7 @@ TEST_F(AdoConnectTest, AdoImportsThroughTheSqliteDriverAndSavesTheStringWithoutP
     send = [&target](const QByteArray &sql) { return target.exec(sql).isEmpty(); };
 
     open(2);
-    constr()->setPlainText("DRIVER={SQLite3};Database=" + source + ";PWD=hunter2");
+    constr()->setPlainText("DRIVER={SQLite3};Database=" + source + ";PWD=hunter2;Jet OLEDB:Database Password=s3cret");
     click("bcon");
     ASSERT_TRUE(dialog->isConnected()) << connectError().toStdString();
     for (const char *locked : {"constr", "bprompt", "Label5"})
@@ -225,6 +226,7 @@ TEST_F(AdoConnectTest, AdoImportsThroughTheSqliteDriverAndSavesTheStringWithoutP
     const QString saved = settingsText();
     EXPECT_TRUE(saved.contains("[ADO]")) << saved.toStdString();
     EXPECT_FALSE(saved.contains("hunter2"));
+    EXPECT_FALSE(saved.contains("s3cret")) << saved.toStdString();
 
     auto *tablist = find<QComboBox>("tablist");
     const int index = tablist->findText("2010 sales");

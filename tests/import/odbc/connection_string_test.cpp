@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
 
 
 using namespace tessaly::import;
@@ -28,6 +30,9 @@ TEST(ConnectionStringTest, ValuesAreQuotedOnlyWhereTheRulesNeedIt)
         {" lead", "{ lead}"},
         {"trail ", "{trail }"},
         {"p}a;s{s", "{p}}a;s{s}"},
+        {"\"secret\"", "{\"secret\"}"}, // a leading quote would read as quoting
+        {"\"abc", "{\"abc}"},
+        {"a\"b", "a\"b"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(QuoteConnectionValue(c.value), c.expected) << c.value.toStdString();
@@ -54,6 +59,27 @@ TEST(ConnectionStringTest, MsSqlStringsAreBuiltAsTheDialogSendsThem)
     EXPECT_TRUE(MsSqlConnectionString({"", "db", false, "", ""}).endsWith("Data Source=;"));
     // The password goes as typed, blanks included.
     EXPECT_TRUE(MsSqlConnectionString({"s", "db", false, "u", " pw "}).contains("Password={ pw };"));
+}
+
+TEST(ConnectionStringTest, PasswordsComeBackAsTypedThroughBuildAndSplit)
+{
+    for (const QString &password : {QStringLiteral("\"secret\""), QStringLiteral("\"abc"), QStringLiteral("p;w")}) {
+        const auto parts = ConnectionStringParts(MsSqlConnectionString({"srv", "db", false, "sa", password}));
+        std::map<QString, QString> values;
+        for (const auto &[name, value] : parts)
+            values.emplace(name, UnquoteConnectionValue(value));
+        EXPECT_EQ(values["Password"], password) << password.toStdString();
+        EXPECT_EQ(values["User ID"], "sa") << password.toStdString();
+        EXPECT_EQ(values["Data Source"], "srv") << password.toStdString();
+
+        QString pwd;
+        for (const auto &[name, value] : ConnectionStringParts(TranslateToOdbc(MsSqlConnectionString(
+                                                                   {"srv", "db", false, "sa", password}))
+                                                                   .connectionString))
+            if (name == QLatin1String("PWD"))
+                pwd = UnquoteConnectionValue(value);
+        EXPECT_EQ(pwd, password) << password.toStdString();
+    }
 }
 
 TEST(ConnectionStringTest, AccessStringAndFileNameRule)
@@ -106,6 +132,28 @@ TEST(ConnectionStringTest, SavedPartsDropEveryPassword)
     const std::vector<std::pair<QString, QString>> expected{
         {"DRIVER", "{PostgreSQL Unicode}"}, {"Server", "h"}, {"UID", "u"}};
     EXPECT_EQ(saved, expected);
+}
+
+TEST(ConnectionStringTest, AnyKeyNamingAPasswordIsLeftOutOfTheSavedParts)
+{
+    const struct {
+        QString key;
+        bool kept;
+    } cases[] = {
+        {"Jet OLEDB:Database Password", false},
+        {"Jet OLEDB:New Database Password", false},
+        {"SSLPassword", false},
+        {"SSL Key PWD", false},
+        {"OldPwd", false},
+        {"Persist Security Info", true},
+        {"User ID", true},
+    };
+    for (const auto &c : cases) {
+        const auto saved = SavedConnectionStringParts(c.key + QStringLiteral("=s3cret;DSN=d"));
+        const bool kept = std::any_of(saved.begin(), saved.end(), [&](const auto &p) { return p.first == c.key; });
+        EXPECT_EQ(kept, c.kept) << c.key.toStdString();
+        EXPECT_EQ(saved.back().first, "DSN") << c.key.toStdString();
+    }
 }
 
 TEST(ConnectionStringTest, OleDbStringsTranslateToOdbc)

@@ -231,7 +231,7 @@ TEST(OdbcTypeMapTest, SqlTypesMapToKindsAndFetches)
         {SQL_DECIMAL, 15, SourceKind::Bcd, FetchAs::Exact},
         {SQL_NUMERIC, 16, SourceKind::FmtBcd, FetchAs::Exact},
         {SQL_TYPE_DATE, 10, SourceKind::Date, FetchAs::Date},
-        {SQL_TYPE_TIME, 8, SourceKind::Time, FetchAs::Time},
+        {SQL_TYPE_TIME, 8, SourceKind::Time, FetchAs::Narrow},
         {SQL_TYPE_TIMESTAMP, 23, SourceKind::DateTime, FetchAs::Timestamp},
         {SQL_BINARY, 16, SourceKind::Bytes, FetchAs::Binary},
         {SQL_VARBINARY, 16, SourceKind::VarBytes, FetchAs::Binary},

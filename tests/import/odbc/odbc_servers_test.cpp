@@ -112,6 +112,30 @@ TEST(OdbcPostgresTest, ReadsAQuotedMixedCaseTableWithExactValues)
     tessaly::test::ExpectSameRows(*table, copy, "\"Mixed Case\"");
 }
 
+TEST(OdbcPostgresTest, TimesKeepTheirFractionsOfASecond)
+{
+    ASSERT_FALSE(PostgresSocketFolder().isEmpty()) << "the PostgreSQL fixture did not start";
+    OdbcConnection connection;
+    connection.open(PostgresTarget());
+    auto table = connection.openTable({QStringLiteral("public"), QStringLiteral("times")});
+    ASSERT_EQ(table->columns().size(), 1u);
+    EXPECT_EQ(int(table->columns()[0].kind), int(SourceKind::Time));
+
+    using T = SourceCell::Type;
+    const struct {
+        T type;
+        QByteArray text;
+    } rows[] = {{T::Text, "12:34:56.789"}, {T::Null, {}}, {T::Text, "00:00:00"}};
+    table->first();
+    for (const auto &row : rows) {
+        ASSERT_FALSE(table->eof());
+        EXPECT_EQ(int(table->cell(0).type), int(row.type)) << row.text.constData();
+        EXPECT_EQ(table->cell(0).bytes, row.text);
+        table->next();
+    }
+    EXPECT_TRUE(table->eof());
+}
+
 TEST(OdbcServersTest, ConnectErrorsWhenNoServerOrFileIsThere)
 {
     const QString port = QString::number(UnusedPort());

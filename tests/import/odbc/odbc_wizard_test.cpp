@@ -87,3 +87,30 @@ TEST(OdbcWizardTest, OkReplacesTheConnectionStringCancelOrNoChoiceLeavesIt)
         EXPECT_EQ(item.constr()->toPlainText(), c.expected);
     }
 }
+
+TEST(OdbcWizardTest, ThePasswordStaysOutOfTheStringBoxAndGoesOnlyToTheConnection)
+{
+    AdoItem item;
+    auto runWizard = [&](const QString &file, const QString &password) {
+        ModalDriver<OdbcWizard> driver([=](OdbcWizard &w) {
+            ChooseSqlite(w, file, password);
+            w.accept();
+        });
+        item.clickWizard();
+        EXPECT_TRUE(driver.ran());
+    };
+
+    runWizard(QStringLiteral("/tmp/c.db"), QStringLiteral("s3;cret"));
+    EXPECT_EQ(item.constr()->toPlainText(), "DRIVER={SQLite3};DATABASE=/tmp/c.db;");
+    EXPECT_EQ(item.dialog.connectionString(), "DRIVER={SQLite3};DATABASE=/tmp/c.db;PWD={s3;cret};");
+
+    // A new wizard result replaces string and password alike.
+    runWizard(QStringLiteral("/tmp/d.db"), {});
+    EXPECT_EQ(item.dialog.connectionString(), "DRIVER={SQLite3};DATABASE=/tmp/d.db;");
+
+    runWizard(QStringLiteral("/tmp/e.db"), QStringLiteral("pw"));
+    EXPECT_EQ(item.dialog.connectionString(), "DRIVER={SQLite3};DATABASE=/tmp/e.db;PWD=pw;");
+    // So does a string typed by hand.
+    item.constr()->setPlainText(QStringLiteral("DSN=typed;UID=u"));
+    EXPECT_EQ(item.dialog.connectionString(), "DSN=typed;UID=u");
+}

@@ -4,3 +4,5 @@ INSERT INTO "Mixed Case" VALUES
   (2, NULL, NULL, NULL, NULL, NULL),
   (3, -0.000001, '1999-12-31 00:00:00', '\x', '', 'ÿ');
 CREATE TABLE plain (v text);
+CREATE TABLE times (t time);
+INSERT INTO times VALUES ('12:34:56.789'), (NULL), ('00:00:00');
