@@ -27,11 +27,8 @@ void Bind(void *handle, const QString &path, const char *name, F &target)
     target = reinterpret_cast<F>(symbol);
 }
 
-std::unique_ptr<FbClient> Open(const QString &path)
+std::unique_ptr<FbClient> BindAll(void *handle, const QString &path)
 {
-    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        throw ImportError(LoadError(path, dlerror()));
     auto client = std::make_unique<FbClient>();
     Bind(handle, path, "isc_attach_database", client->attach_database);
     Bind(handle, path, "isc_detach_database", client->detach_database);
@@ -48,8 +45,23 @@ std::unique_ptr<FbClient> Open(const QString &path)
     Bind(handle, path, "isc_open_blob2", client->open_blob2);
     Bind(handle, path, "isc_get_segment", client->get_segment);
     Bind(handle, path, "isc_close_blob", client->close_blob);
-    Bind(handle, path, "fb_interpret", client->interpret);
+    client->interpret = reinterpret_cast<decltype(client->interpret)>(dlsym(handle, "fb_interpret"));
+    if (!client->interpret)
+        Bind(handle, path, "isc_interprete", client->interprete);
     return client;
+}
+
+std::unique_ptr<FbClient> Open(const QString &path)
+{
+    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw ImportError(LoadError(path, dlerror()));
+    try {
+        return BindAll(handle, path);
+    } catch (...) {
+        dlclose(handle);
+        throw;
+    }
 }
 
 } // namespace
@@ -70,8 +82,9 @@ QString FbClient::message(const ISC_STATUS *status) const
 {
     QStringList lines;
     const ISC_STATUS *vector = status;
+    auto *oldVector = const_cast<ISC_STATUS *>(status); // read, never written
     char buffer[1024];
-    while (interpret(buffer, sizeof buffer, &vector) > 0)
+    while (interpret ? interpret(buffer, sizeof buffer, &vector) > 0 : interprete(buffer, &oldVector) > 0)
         lines << QString::fromUtf8(buffer);
     return lines.isEmpty() ? QStringLiteral("Unknown Firebird error %1").arg(status[1]) : lines.join(u'\n');
 }

@@ -23,11 +23,15 @@ struct FbClient {
     decltype(&::isc_open_blob2) open_blob2 = nullptr;
     decltype(&::isc_get_segment) get_segment = nullptr;
     decltype(&::isc_close_blob) close_blob = nullptr;
+    // fb_interpret where the library has it (Firebird), else the older
+    // isc_interprete (InterBase).
     decltype(&::fb_interpret) interpret = nullptr;
+    ISC_LONG (*interprete)(ISC_SCHAR *, ISC_STATUS **) = nullptr;
 
     // The library at path, loaded once per process and kept loaded: the
     // embedded engine runs threads of its own that must not lose their code.
-    // Throws ImportError when the library or one of its functions is missing.
+    // Throws ImportError, and unloads it again, when the library or one of
+    // its functions is missing.
     static const FbClient &load(const QString &path);
 
     // The status vector as one message, its lines joined by line breaks.

@@ -17,16 +17,10 @@ void AddItem(QByteArray &dpb, char tag, const QByteArray &value)
     dpb.append(value);
 }
 
-bool IsLatin1Charset(const QString &charset)
-{
-    static const QStringList names = {"ISO8859_1", "LATIN1", "ISO88591", "WIN1252"};
-    return names.contains(charset.trimmed().toUpper());
-}
-
 } // namespace
 
 FbConnection::FbConnection(const FbConnectParams &params)
-    : m_client(FbClient::load(params.library)), m_dialect(params.dialect), m_latin1(IsLatin1Charset(params.charset))
+    : m_client(FbClient::load(params.library)), m_dialect(params.dialect), m_charset(FbCharsetId(params.charset)), m_text(m_charset)
 {
     attach(params);
     try {
@@ -111,12 +105,12 @@ void FbConnection::close()
 
 QByteArray FbConnection::encode(const QString &text) const
 {
-    return m_latin1 ? text.toLatin1() : text.toUtf8();
+    return m_text.encode(text);
 }
 
 QString FbConnection::decode(const QByteArray &bytes) const
 {
-    return m_latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+    return m_text.decode(bytes);
 }
 
 } // namespace tessaly::import

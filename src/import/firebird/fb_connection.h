@@ -1,6 +1,7 @@
 #pragma once
 // An attachment to a Firebird or InterBase database through its client
 // library, with one read-only transaction for the table list and the tables.
+#include "fb_charsets.h"
 #include "fb_client.h"
 
 #include <QString>
@@ -40,6 +41,9 @@ public:
     isc_db_handle *database() { return &m_database; }
     isc_tr_handle *transaction() { return &m_transaction; }
     int dialect() const { return m_dialect; }
+    // The connection character set's number; kFbNone when the server sends
+    // every column in its own set, -1 for a set not known here.
+    int charset() const { return m_charset; }
     // Text to and from the connection's character set.
     QByteArray encode(const QString &text) const;
     QString decode(const QByteArray &bytes) const;
@@ -52,7 +56,8 @@ private:
     isc_db_handle m_database = 0;
     isc_tr_handle m_transaction = 0;
     int m_dialect = 1;
-    bool m_latin1 = false;
+    int m_charset = kFbNone;
+    mutable FbText m_text;
 };
 
 } // namespace tessaly::import

@@ -27,8 +27,20 @@ FbStatement::FbStatement(FbConnection &connection, const QByteArray &sql)
     ISC_STATUS_ARRAY status;
     m_client.dsql_allocate_statement(status, connection.database(), &m_handle);
     m_client.check(status);
-    m_client.dsql_prepare(status, connection.transaction(), &m_handle, 0, sql.constData(),
-                          static_cast<unsigned short>(connection.dialect()), m_row.get());
+    try {
+        prepare(sql);
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        m_client.dsql_free_statement(status, &m_handle, DSQL_drop);
+        throw;
+    }
+}
+
+void FbStatement::prepare(const QByteArray &sql)
+{
+    ISC_STATUS_ARRAY status;
+    m_client.dsql_prepare(status, m_connection.transaction(), &m_handle, 0, sql.constData(),
+                          static_cast<unsigned short>(m_connection.dialect()), m_row.get());
     m_client.check(status);
     if (m_row->sqld > m_row->sqln) {
         m_row.reset(AllocateDescriptor(m_row->sqld));

@@ -31,6 +31,7 @@ public:
 
 private:
     struct Free { void operator()(void *p) const; };
+    void prepare(const QByteArray &sql);
     void allocateRow();
 
     FbConnection &m_connection;

@@ -8,13 +8,29 @@
 namespace tessaly::import {
 namespace {
 
-constexpr int kUnicodeFss = 3;
-constexpr int kUtf8 = 4;
-
 int BaseType(const XSQLVAR &var) { return var.sqltype & ~1; }
 
 // Character set of a CHAR or VARCHAR column as described.
 int CharsetOf(const XSQLVAR &var) { return var.sqlsubtype & 0xFF; }
+
+bool IsOctets(const XSQLVAR &var)
+{
+    const int type = BaseType(var);
+    return (type == SQL_TEXT || type == SQL_VARYING) && CharsetOf(var) == kFbOctets;
+}
+
+// The set the server sends a text column's bytes in: the connection's, or
+// with NONE each column's own (a text BLOB keeps its set in the scale).
+int SentCharset(const XSQLVAR &var, int connection)
+{
+    const int type = BaseType(var);
+    const bool blobText = type == SQL_BLOB && var.sqlsubtype == isc_blob_text;
+    if (type != SQL_TEXT && type != SQL_VARYING && !blobText)
+        return kFbNone;
+    if (connection != kFbNone)
+        return connection;
+    return blobText ? var.sqlscale & 0xFF : CharsetOf(var);
+}
 
 QByteArray TextBytes(const XSQLVAR &var)
 {
@@ -99,6 +115,7 @@ void FbTable::describe(const QString &name)
         const QByteArray field(var.sqlname, var.sqlname_length);
         const auto found = declared.constFind(field);
         m_columns.push_back(describeColumn(var, found == declared.cend() ? nullptr : &*found));
+        m_texts.emplace_back(SentCharset(var, m_connection.charset()));
     }
 }
 
@@ -109,7 +126,12 @@ SourceColumn FbTable::describeColumn(const XSQLVAR &var, const Declared *declare
     const int type = BaseType(var);
     if (type == SQL_TEXT || type == SQL_VARYING) {
         const int charset = CharsetOf(var);
-        const int perCharacter = charset == kUtf8 ? 4 : charset == kUnicodeFss ? 3 : 1;
+        const int perCharacter = charset == kFbUtf8 ? 4 : charset == kFbUnicodeFss ? 3 : 1;
+        if (charset == kFbOctets) {
+            column.kind = type == SQL_TEXT ? SourceKind::Bytes : SourceKind::VarBytes;
+            column.size = var.sqllen;
+            return column;
+        }
         column.kind = type == SQL_TEXT ? SourceKind::FixedChar : SourceKind::String;
         column.size = declared && declared->characters > 0 ? declared->characters : var.sqllen / perCharacter;
         return column;
@@ -168,15 +190,18 @@ SourceCell FbTable::cell(int column)
     if (m_query.isNull(column))
         return SourceCell::null();
     const XSQLVAR &var = m_query.column(column);
+    if (IsOctets(var))
+        return SourceCell::fromBlob(TextBytes(var));
+    FbText &text = m_texts[size_t(column)];
     switch (BaseType(var)) {
     case SQL_TEXT: {
         const int charset = CharsetOf(var);
         QByteArray bytes = TextBytes(var);
-        if (charset == kUtf8 || charset == kUnicodeFss)
+        if (charset == kFbUtf8 || charset == kFbUnicodeFss)
             bytes = CutUtf8Padding(std::move(bytes), m_columns[size_t(column)].size);
-        return SourceCell::fromText(std::move(bytes));
+        return SourceCell::fromText(text.toUtf8(bytes));
     }
-    case SQL_VARYING: return SourceCell::fromText(TextBytes(var));
+    case SQL_VARYING: return SourceCell::fromText(text.toUtf8(TextBytes(var)));
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
@@ -196,7 +221,7 @@ SourceCell FbTable::cell(int column)
     case SQL_BLOB: {
         QByteArray bytes = readBlob(Value<ISC_QUAD>(var));
         if (var.sqlsubtype == isc_blob_text)
-            return SourceCell::fromText(std::move(bytes));
+            return SourceCell::fromText(text.toUtf8(bytes));
         return SourceCell::fromBlob(std::move(bytes));
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
 // "SELECT * FROM" one table, read one row at a time: nothing is held but the
 // current row.
+#include "fb_charsets.h"
 #include "fb_statement.h"
 #include "source_table.h"
 
@@ -34,6 +35,7 @@ private:
     FbConnection &m_connection;
     FbStatement m_query;
     std::vector<SourceColumn> m_columns;
+    std::vector<FbText> m_texts; // each text column's bytes to UTF-8
     bool m_eof = true;
     bool m_moved = false; // rows were read past the first since the query ran
 };

@@ -114,7 +114,7 @@ TEST_F(FbImport, CopiesEveryTypeExactly)
     const ImportOutcome outcome = import(*table, "ALLTYPES");
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_EQ(outcome.rows, 3);
-    EXPECT_EQ(outcome.nonUtf8Values, 2); // the OCTETS column's bytes
+    EXPECT_EQ(outcome.nonUtf8Values, 0); // the OCTETS column comes as BLOBs, not as text
     const std::vector<std::vector<std::string>> expected = {
         {"integer:1", "integer:32767", "text:9223372036854775807", Real(1234567890123.45),
          "text:12345678901234.5678", Real(123456.789), Real(12.34), Real(1.5), Real(0.1), "text:2024-02-29",
@@ -127,6 +127,24 @@ TEST_F(FbImport, CopiesEveryTypeExactly)
          "null", "null", "null", "null", "null", "null"},
     };
     EXPECT_EQ(rows("SELECT * FROM ALLTYPES ORDER BY ID"), expected);
+}
+
+TEST_F(FbImport, CopiesSingleByteTextAsUtf8Text)
+{
+    for (const char *charset : {"NONE", "WIN1252"}) {
+        SCOPED_TRACE(charset);
+        FbConnectParams params = Params();
+        params.database = test::FbCharsetDatabasePath();
+        params.charset = charset;
+        FbConnection connection(params);
+        auto table = connection.openTable("MULLER");
+        const QString target = QStringLiteral("MULLER_") + charset;
+        const ImportOutcome outcome = import(*table, target);
+        ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.nonUtf8Values, 0);
+        const std::vector<std::vector<std::string>> expected = {{"text:Müller", "text:Müller  ", "text:Müller"}};
+        EXPECT_EQ(rows("SELECT * FROM " + target), expected);
+    }
 }
 
 TEST_F(FbImport, CopiesTablesWithHostileNames)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <limits>
 
 namespace tessaly::import {
@@ -84,7 +85,7 @@ TEST(FbLayer, ClassifiesEveryColumnTypeWithItsSize)
         {"N42", SourceKind::Bcd, 2},       {"F", SourceKind::Float, 0},      {"DP", SourceKind::Float, 0},
         {"DT", SourceKind::Date, 0},       {"TM", SourceKind::Time, 0},      {"TS", SourceKind::DateTime, 0},
         {"C", SourceKind::FixedChar, 5},   {"V", SourceKind::String, 40},    {"MEMO", SourceKind::Memo, 0},
-        {"BIN", SourceKind::Blob, 0},      {"FLAG", SourceKind::Boolean, 0}, {"OCT", SourceKind::String, 4},
+        {"BIN", SourceKind::Blob, 0},      {"FLAG", SourceKind::Boolean, 0}, {"OCT", SourceKind::VarBytes, 4},
     };
     ASSERT_EQ(table->columns().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -101,11 +102,11 @@ const std::vector<std::vector<Cell>> &AllTypesRows()
         {Int(1), Int(32767), Int(std::numeric_limits<int64_t>::max()), Exact("1234567890123.45"),
          Exact("12345678901234.5678"), Exact("123456.789"), Exact("12.34"), Real(1.5), Real(0.1),
          Text("2024-02-29"), Text("13:45:07.1234"), Text("1999-12-31 23:59:59.0001"), Text("ab   "),
-         Text("Grüße, 東京 'quoted'"), Text("line one\nline two, ß"), Blob(AllBytes()), Int(1), Text("\xE9")},
+         Text("Grüße, 東京 'quoted'"), Text("line one\nline two, ß"), Blob(AllBytes()), Int(1), Blob("\xE9")},
         {Int(2), Int(-32768), Int(std::numeric_limits<int64_t>::min()), Exact("-1234567890123.45"),
          Exact("-0.0001"), Exact("-0.005"), Exact("-99.99"), Real(-2.25), Real(-1e300), Text("0001-01-01"),
          Text("00:00:00"), Text("2000-01-01 00:00:00"), Text("ÄÖÜäö"), Text(""), Text(""), Blob(""), Int(0),
-         Text(QByteArray("\x00\xFF", 2))},
+         Blob(QByteArray("\x00\xFF", 2))},
         {Int(3), Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null(),
          Null(), Null(), Null(), Null(), Null()},
     };
@@ -130,6 +131,27 @@ TEST(FbLayer, ReadsEveryValueExactlyAndReadsAgainFromTheFirstRow)
         EXPECT_THROW(table->cell(0), ImportError);
     }
 }
+}
+
+TEST(FbLayer, DecodesSingleByteCharacterSetsToUtf8)
+{
+    // NONE: each column comes in its own set; a named set: everything in that one.
+    for (const char *charset : {"NONE", "WIN1252", "WIN1250", "UTF8"}) {
+        SCOPED_TRACE(charset);
+        FbConnectParams params = Params(3, charset);
+        params.database = test::FbCharsetDatabasePath();
+        FbConnection connection(params);
+        auto table = connection.openTable("MULLER");
+        ASSERT_EQ(table->columns().size(), 3u);
+        EXPECT_EQ(int(table->columns()[1].kind), int(SourceKind::FixedChar));
+        EXPECT_EQ(table->columns()[1].size, 8);
+        ExpectRow(*table, {Text("Müller"), Text("Müller  "), Text("Müller")}, 0);
+        if (QByteArray(charset) == "WIN1252")
+            continue; // "Głos" has no spelling in WIN1252
+        EXPECT_EQ(connection.tableNames(), (QStringList{"Głos", "MULLER"}));
+        auto named = connection.openTable("Głos");
+        ExpectRow(*named, {Int(7)}, 0);
+    }
 }
 
 TEST(FbLayer, OpensTablesWhoseNamesNeedQuoting)
@@ -187,6 +209,46 @@ TEST(FbLayer, ReportsErrorsWithTheirText)
     }
     FbConnection connection(Params());
     EXPECT_THROW(connection.openTable("NO_SUCH_TABLE"), ImportError);
+}
+
+TEST(FbLayer, LoadsAnInterBaseClientAndFreesStatementsThatFailToPrepare)
+{
+    FbConnectParams params = Params();
+    params.library = FB_STUB_CLIENT;
+    params.database = "refuse";
+    try {
+        FbConnection connection(params);
+        ADD_FAILURE() << "attached";
+    } catch (const ImportError &error) {
+        EXPECT_EQ(error.message(), "stub: attach refused"); // through isc_interprete
+    }
+    params.database = "stub";
+    FbConnection connection(params);
+    try {
+        connection.tableNames();
+        ADD_FAILURE() << "prepared";
+    } catch (const ImportError &error) {
+        EXPECT_EQ(error.message(), "stub: prepare failed");
+    }
+    void *stub = dlopen(FB_STUB_CLIENT, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(stub, nullptr);
+    auto openStatements = reinterpret_cast<int (*)()>(dlsym(stub, "stub_open_statements"));
+    ASSERT_NE(openStatements, nullptr);
+    EXPECT_EQ(openStatements(), 0);
+    dlclose(stub);
+}
+
+TEST(FbLayer, UnloadsAClientLibraryThatLacksAFunction)
+{
+    FbConnectParams params = Params();
+    params.library = FB_STUB_CLIENT_INCOMPLETE;
+    try {
+        FbConnection connection(params);
+        ADD_FAILURE() << "loaded";
+    } catch (const ImportError &error) {
+        EXPECT_TRUE(error.message().contains("isc_close_blob")) << error.what();
+    }
+    EXPECT_EQ(dlopen(FB_STUB_CLIENT_INCOMPLETE, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST(FbValues, ScaledIntegersBecomeExactDecimals)

@@ -65,6 +65,24 @@ void RunFbScript(const QString &path, const QStringList &statements, bool create
     client.check(status);
 }
 
+QString FbCharsetDatabasePath()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath("charsets.fdb");
+        RunFbScript(file, {
+            "CREATE TABLE MULLER (NAME VARCHAR(20) CHARACTER SET WIN1252, FIXED CHAR(8) CHARACTER SET WIN1252,"
+            " NOTE BLOB SUB_TYPE TEXT CHARACTER SET WIN1252)",
+            // The script's connection has no character set: the bytes go as written.
+            "INSERT INTO MULLER VALUES (x'4DFC6C6C6572', x'4DFC6C6C6572', x'4DFC6C6C6572')",
+            "CREATE TABLE \"Głos\" (X INTEGER)",
+            "INSERT INTO \"Głos\" VALUES (7)",
+        }, true);
+        return file;
+    }();
+    return path;
+}
+
 FbTestDatabase::FbTestDatabase() : m_path(m_folder.filePath("source.fdb"))
 {
     const QString allBytes = QString::fromLatin1(AllBytesHex());

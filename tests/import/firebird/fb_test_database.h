@@ -15,6 +15,11 @@ inline const char *kFbLibrary = "libfbclient.so.2";
 // transaction; with create, creates the database first (default character set UTF8).
 void RunFbScript(const QString &path, const QStringList &statements, bool create);
 
+// A database made once per test program whose columns are in single-byte
+// character sets: MULLER (NAME VARCHAR, FIXED CHAR(8) and NOTE text BLOB in
+// WIN1252, all 'Müller') and "Głos" (X INTEGER = 7).
+QString FbCharsetDatabasePath();
+
 // The shared test database, made once per test program.
 class FbTestDatabase {
 public:
