@@ -121,7 +121,8 @@ void TfDataField::buildControls()
     m_note = NewLineEdit(this, "fnote", kTextLimit);
     m_primaryKey = NewTickBox(this, "fprimary", "Primary key");
     m_notNull = NewTickBox(this, "fnotnull", "Not null");
-    m_reason = new QLabel(QStringLiteral("The table holds rows: a NOT NULL field needs a default value for them."), this);
+    m_reason = new QLabel(QStringLiteral("The table holds rows: a NOT NULL field needs a default value for them."),
+                          this);
     m_reason->setObjectName(QStringLiteral("lReason"));
     m_reason->setWordWrap(true);
     m_reason->hide();

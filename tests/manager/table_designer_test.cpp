@@ -946,7 +946,8 @@ TEST_F(AwkwardRoundTrip, a_column_without_a_type_keeps_none_when_its_note_change
 {
     const QString path = openOn(QStringLiteral("loose"),
                                 QStringLiteral("CREATE TABLE loose (a, b TEXT, c);"
-                                               "INSERT INTO loose VALUES (1, 'x', x'00'), ('2', 3, 2.5), (NULL, NULL, 'z');"));
+                                               "INSERT INTO loose VALUES (1, 'x', x'00'), ('2', 3, 2.5), "
+                                               "(NULL, NULL, 'z');"));
     const QStringList before = snapshot(path, QStringLiteral("loose"));
     auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
     ASSERT_EQ(list->topLevelItemCount(), 3);

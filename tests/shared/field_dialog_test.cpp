@@ -305,10 +305,12 @@ TEST(FieldDialog, answers_and_stores_what_the_user_changed)
              f.DefaultValue = "0";
              f.NotNull = true;
          })},
-        {"a NOT NULL field listed earlier cannot lose its default", With(Existing(kRows | kAdded, "q", "TEXT"), [](auto &f) {
-             f.NotNull = true;
-             f.DefaultValue = "x";
-         }),
+        {"a NOT NULL field listed earlier cannot lose its default",
+         With(Existing(kRows | kAdded, "q", "TEXT"),
+              [](auto &f) {
+                  f.NotNull = true;
+                  f.DefaultValue = "x";
+              }),
          true,
          [](FieldDialogPage &p) {
              p.retype(p.defaultValue(), "");

@@ -364,7 +364,8 @@ void TfSQL3table::showRow(int index)
     const bool noType = row.cells.size() > tabledef::kType && row.cell(tabledef::kType).trimmed().isEmpty();
     if (noType)
         item->setText(tabledef::kType, TfDataField::NoTypeText());
-    item->setForeground(tabledef::kType, noType ? m_list->palette().brush(QPalette::Disabled, QPalette::Text) : QBrush());
+    const QBrush dimmed = m_list->palette().brush(QPalette::Disabled, QPalette::Text);
+    item->setForeground(tabledef::kType, noType ? dimmed : QBrush());
     const int icon = tabledef::RowIcon(row);
     item->setIcon(0, FieldIcon(icon));
     item->setData(0, Qt::UserRole, icon);
