@@ -89,6 +89,8 @@ TfDataField::TfDataField(QWidget *parent) : QDialog(parent)
     buildControls();
     buildLayout();
     connect(m_name, &QLineEdit::textChanged, this, &TfDataField::updateOk);
+    connect(m_default, &QLineEdit::textChanged, this, &TfDataField::updateOk);
+    connect(m_notNull, &QCheckBox::toggled, this, &TfDataField::updateOk);
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] {
         applyTypeRules();
         updateOk();
@@ -119,6 +121,11 @@ void TfDataField::buildControls()
     m_note = NewLineEdit(this, "fnote", kTextLimit);
     m_primaryKey = NewTickBox(this, "fprimary", "Primary key");
     m_notNull = NewTickBox(this, "fnotnull", "Not null");
+    m_reason = new QLabel(QStringLiteral("The table holds rows: a NOT NULL field needs a default value for them."),
+                          this);
+    m_reason->setObjectName(QStringLiteral("lReason"));
+    m_reason->setWordWrap(true);
+    m_reason->hide();
 }
 
 void TfDataField::buildLayout()
@@ -151,6 +158,7 @@ void TfDataField::buildLayout()
     form->addRow(QString(), ticks);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(m_reason);
     layout->addWidget(buttons);
     setMinimumWidth(fontMetrics().averageCharWidth() * 48);
 }
@@ -167,7 +175,12 @@ void TfDataField::load(const Tfield_item &item)
 void TfDataField::loadValues(const Tfield_item &item)
 {
     ShowText(m_name, kNameLimit, item.Name);
-    m_type->setCurrentIndex(int(TypeList().indexOf(item.FieldType.toUpper())));
+    while (m_type->count() > TypeList().size())
+        m_type->removeItem(m_type->count() - 1);
+    const qsizetype listed = TypeList().indexOf(item.FieldType.toUpper());
+    if (listed < 0)
+        offerOwnType(item.FieldType);
+    m_type->setCurrentIndex(int(listed >= 0 ? listed : TypeList().size()));
     m_primaryKey->setChecked(item.PrimaryKey);
     m_notNull->setChecked(item.NotNull);
     m_length->setValue(item.Length);
@@ -177,13 +190,32 @@ void TfDataField::loadValues(const Tfield_item &item)
     ShowText(m_note, kTextLimit, item.Note);
 }
 
-// Rows in the table forbid NOT NULL for a field and a change of a VARCHAR or
-// BLOB type; a second primary key is refused; the primary key itself can only
-// be looked at.
+const QString &TfDataField::NoTypeText()
+{
+    static const QString text = QStringLiteral("(no type)");
+    return text;
+}
+
+// The type a table declared stays selectable, so that editing another value
+// of the field does not force a listed type on it.
+void TfDataField::offerOwnType(const QString &type)
+{
+    m_type->addItem(type.trimmed().isEmpty() ? NoTypeText() : type, type);
+}
+
+bool TfDataField::ownTypeSelected() const
+{
+    return m_type->currentIndex() >= TypeList().size();
+}
+
+// Rows in the table forbid changing NOT NULL of a field in it and a change of
+// a VARCHAR or BLOB type; a field new to it may be NOT NULL with a default. A
+// second primary key is refused; the primary key itself can only be looked at.
 void TfDataField::applyFlags(const Tfield_item &item)
 {
     const bool tableHasRows = item.Flags & Tfield_item::kTableHasRows;
-    m_notNull->setEnabled(!tableHasRows);
+    m_addsToRows = tableHasRows && (item.Flags & (Tfield_item::kNewField | Tfield_item::kAddedField));
+    m_notNull->setEnabled(!tableHasRows || m_addsToRows);
     if (item.Flags & Tfield_item::kHasPrimaryKey) {
         m_primaryKey->setEnabled(false);
         m_primaryKey->setChecked(false);
@@ -191,7 +223,7 @@ void TfDataField::applyFlags(const Tfield_item &item)
     if (item.Flags & Tfield_item::kNewField)
         return;
     const QString type = item.FieldType.toUpper();
-    if (tableHasRows && (type == QLatin1String("VARCHAR") || type == QLatin1String("BLOB")))
+    if (tableHasRows && !m_addsToRows && (type == QLatin1String("VARCHAR") || type == QLatin1String("BLOB")))
         m_type->setEnabled(false);
     m_readOnly = item.PrimaryKey;
     if (m_readOnly)
@@ -200,11 +232,15 @@ void TfDataField::applyFlags(const Tfield_item &item)
 
 void TfDataField::applyTypeRules()
 {
-    const QString type = m_type->currentText(); // empty while none is selected
+    const bool own = ownTypeSelected();
+    const QString type = own ? QString() : m_type->currentText(); // empty while none is selected
     const bool numeric = type == QLatin1String("NUMERIC");
     const bool hasLength = numeric || type == QLatin1String("VARCHAR");
     m_length->setEnabled(hasLength && !m_readOnly);
     m_decimals->setEnabled(numeric && !m_readOnly);
+    // The table's own type keeps the length it was declared with.
+    if (own)
+        return;
     if (!hasLength)
         m_length->setValue(0);
     else if (m_length->value() == 0)
@@ -213,9 +249,17 @@ void TfDataField::applyTypeRules()
         m_decimals->setValue(0);
 }
 
+bool TfDataField::lacksDefaultForRows() const
+{
+    return m_addsToRows && m_notNull->isChecked() && m_default->text().trimmed().isEmpty();
+}
+
 void TfDataField::updateOk()
 {
-    m_ok->setEnabled(!m_readOnly && !m_name->text().trimmed().isEmpty() && m_type->currentIndex() >= 0);
+    const bool lacksDefault = lacksDefaultForRows();
+    m_reason->setVisible(lacksDefault);
+    m_ok->setEnabled(!m_readOnly && !lacksDefault && !m_name->text().trimmed().isEmpty() &&
+                     m_type->currentIndex() >= 0);
 }
 
 TfDataField::Snapshot TfDataField::snapshot() const
@@ -233,7 +277,7 @@ bool TfDataField::changed() const
 void TfDataField::store(Tfield_item &item) const
 {
     item.Name = m_name->text();
-    item.FieldType = m_type->currentText();
+    item.FieldType = ownTypeSelected() ? m_type->currentData().toString() : m_type->currentText();
     item.PrimaryKey = m_primaryKey->isChecked();
     item.NotNull = m_notNull->isChecked();
     item.Length = m_length->value();

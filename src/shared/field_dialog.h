@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -17,7 +18,9 @@ namespace tessaly {
 
 // The field dialog "Data Field": edits one Tfield_item, with the restrictions
 // its Flags carry (a table that has a primary key already, a new field, a
-// table that holds rows). EditField below is the way to run it.
+// table that holds rows). A type read from a table that the list lacks,
+// "no type" included, is offered after the list and kept as it is.
+// EditField below is the way to run it.
 class TfDataField final : public QDialog {
     Q_OBJECT
 
@@ -26,13 +29,16 @@ public:
 
     // The types the type list offers, in order.
     static const QStringList &TypeList();
+    // How a field declared without a type shows.
+    static const QString &NoTypeText();
 
     // Fills the controls from item and sets what may be changed.
     void load(const Tfield_item &item);
     // Whether the values differ from those load() showed; letter case and
     // surrounding blanks of the texts do not count.
     bool changed() const;
-    // Writes the values into item: name and type as shown, the rest as typed.
+    // Writes the values into item: name and type as shown (a type the table
+    // declared as it was read), the rest as typed.
     void store(Tfield_item &item) const;
 
     void accept() override;
@@ -58,8 +64,13 @@ private:
     void buildControls();
     void buildLayout();
     void loadValues(const Tfield_item &item);
+    void offerOwnType(const QString &type);
+    bool ownTypeSelected() const;
     void applyFlags(const Tfield_item &item);
     void applyTypeRules();
+    // A NOT NULL field new to a table that holds rows has no value for them
+    // without a default.
+    bool lacksDefaultForRows() const;
     void updateOk();
     Snapshot snapshot() const;
 
@@ -72,9 +83,11 @@ private:
     QLineEdit *m_note;
     QCheckBox *m_primaryKey;
     QCheckBox *m_notNull;
+    QLabel *m_reason;
     QPushButton *m_ok;
     QPushButton *m_cancel;
     bool m_readOnly = false;
+    bool m_addsToRows = false; // a field new to a table that holds rows
     Snapshot m_loaded;
 };
 

@@ -13,6 +13,9 @@ struct Tfield_item {
     enum FlagBits : int32_t {
         kHasPrimaryKey = 1,
         kNewField = 2,
+        // A field listed for a table that holds rows but not in it yet: it may
+        // be NOT NULL, given a default for those rows.
+        kAddedField = 4,
         kTableHasRows = 8,
     };
 

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace tessaly {
 namespace {
 
@@ -65,6 +67,20 @@ QString QuoteIdentifier(const QString &name)
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+QString TableNameProblem(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("A table needs a name.");
+    // The engine compares the prefix in ASCII, either case.
+    const QString reserved = QStringLiteral("sqlite_");
+    const bool isReserved = name.size() >= reserved.size() &&
+                            std::equal(reserved.begin(), reserved.end(), name.begin(), [](QChar r, QChar c) {
+                                return IsAsciiLetter(c) ? c.toLower() == r : c == r;
+                            });
+    return isReserved ? QStringLiteral("Names beginning with \"sqlite_\" are reserved for SQLite's own tables.")
+                      : QString();
 }
 
 QString QuoteString(const QString &value)

@@ -99,9 +99,14 @@ protected:
     void loadDefinition(const QByteArray &bytes)
     {
         openNewTable();
+        loadFile(bytes);
+    }
+    // Loads a definition file into the open designer, whatever page shows.
+    void loadFile(const QByteArray &bytes)
+    {
         const QString path = folder->filePath(QStringLiteral("def.tdf"));
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
         ScriptedPrompts().enqueue(path);
@@ -230,22 +235,99 @@ TEST_F(TableDesignerTest, a_failing_create_keeps_the_designer_open_with_the_erro
     EXPECT_TRUE(editorText("SQLresultTable").contains(QLatin1String("already exists")));
 }
 
-TEST_F(TableDesignerTest, refuses_table_names_not_starting_with_a_letter)
+TEST_F(TableDesignerTest, refuses_blank_names_and_names_the_engine_keeps_for_itself)
 {
     const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
     connectTo(path);
     loadDefinition(kTwoFields);
-    for (const QString &name : {QStringLiteral(" 1orders "), QStringLiteral("_orders"), QStringLiteral("")}) {
-        setTableName(name);
+    const QString reserved = QStringLiteral("\nNames beginning with \"sqlite_\" are reserved for SQLite's own tables.");
+    const struct {
+        QString name;
+        QString content;
+    } cases[] = {
+        {QStringLiteral(""), QStringLiteral("A table needs a name.")},
+        {QStringLiteral("   "), QStringLiteral("A table needs a name.")},
+        {QStringLiteral(" sqlite_orders "), QStringLiteral("sqlite_orders") + reserved},
+        {QStringLiteral("SQLite_Stat9"), QStringLiteral("SQLite_Stat9") + reserved},
+    };
+    for (const auto &c : cases) {
+        setTableName(c.name);
         showPage("tsFields");
         showPage("tsTable");
         ScriptedPrompts().clear();
         trigger("actRunSQL");
-        EXPECT_EQ(promptsOf("error"), QStringList(QStringLiteral("Invalid table name:|") + name.trimmed()));
-        EXPECT_EQ(tableName(), name.trimmed());
+        EXPECT_EQ(promptsOf("error"), QStringList(QStringLiteral("Invalid table name:|") + c.content));
+        EXPECT_EQ(tableName(), c.name.trimmed());
         EXPECT_FALSE(designerAction("actRunSQL")->isEnabled());
+        showPage("tsFields");
+        showPage("tsTable");
+        EXPECT_FALSE(designerAction("actRunSQL")->isEnabled()) << "until the name changes";
     }
     EXPECT_EQ(rowsOf(path, QStringLiteral("select count(*) from sqlite_master")), QStringList(QStringLiteral("1")));
+}
+
+TEST_F(TableDesignerTest, fixing_a_refused_name_enables_execute_for_the_fixed_name)
+{
+    const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
+    connectTo(path);
+    loadDefinition(kTwoFields);
+    setTableName(QStringLiteral("  "));
+    showPage("tsTable");
+    trigger("actRunSQL");
+    ASSERT_FALSE(designerAction("actRunSQL")->isEnabled());
+    setTableName(QStringLiteral("orders2"));
+    EXPECT_TRUE(designerAction("actRunSQL")->isEnabled());
+    QPointer<TfSQL3table> opened = designer();
+    trigger("actRunSQL");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name from sqlite_master order by name")),
+              QStringList({"orders2", "t"}));
+}
+
+TEST_F(TableDesignerTest, the_table_page_follows_name_edits_loads_and_field_edits_while_it_shows)
+{
+    const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
+    connectTo(path);
+    loadDefinition(kTwoFields);
+    showPage("tsTable");
+    setTableName(QStringLiteral("renamed"));
+    EXPECT_TRUE(editorText("SQLcmdTable").contains(QLatin1String("CREATE TABLE renamed (")));
+    loadFile(QByteArrayLiteral("loaded\r\nk\r\n \r\n \r\nINTEGER\r\n \r\n\r\n\r\n\r\n"));
+    EXPECT_EQ(editorText("SQLcmdTable"),
+              QStringLiteral("/* create table SQL */\r\nCREATE TABLE loaded (\r\n  k INTEGER\r\n);\r\n"));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(0));
+    triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+        page.retype(page.name(), QStringLiteral("ident"));
+        page.pressOk();
+    });
+    EXPECT_TRUE(editorText("SQLcmdTable").contains(QLatin1String("  ident INTEGER")));
+    QPointer<TfSQL3table> opened = designer();
+    trigger("actRunSQL");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name from sqlite_master order by name")),
+              QStringList({"loaded", "t"}));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name from pragma_table_info('loaded')")),
+              QStringList(QStringLiteral("ident")));
+}
+
+TEST_F(TableDesignerTest, creates_tables_whose_names_begin_outside_a_to_z)
+{
+    const QString path = makeDatabase(QStringLiteral("a.db3"), QStringLiteral("CREATE TABLE t (a);"));
+    connectTo(path);
+    for (const QString &name : {QStringLiteral("_t"), QStringLiteral("1st"), QStringLiteral("Ärger"),
+                                QStringLiteral("Übersicht \"quoted\"")}) {
+        SCOPED_TRACE(name.toStdString());
+        // A definition file carries names the name box's keys cannot type.
+        loadDefinition(name.toUtf8() + "\r\nk\r\n \r\n \r\nINTEGER\r\n \r\n\r\n\r\n\r\n");
+        showPage("tsTable");
+        ScriptedPrompts().clear();
+        trigger("actRunSQL");
+        EXPECT_EQ(promptsOf("error"), QStringList());
+        EXPECT_FALSE(designer());
+        EXPECT_EQ(rowsOf(path, QStringLiteral("select count(*) from pragma_table_info(%1)").arg(QuoteString(name))),
+                  QStringList(QStringLiteral("1")));
+    }
 }
 
 TEST_F(TableDesignerTest, refuses_to_run_once_the_manager_has_connected_to_another_file)
@@ -501,7 +583,7 @@ TEST_F(TableDesignerTest, renames_and_adds_fields_of_a_table_with_rows_and_moves
         page.retype(page.defaultValue(), QStringLiteral("7"));
         page.pressOk();
     });
-    EXPECT_FALSE(added.notNullEnabled) << "the table holds rows";
+    EXPECT_TRUE(added.notNullEnabled) << "a NOT NULL field with a default may join rows";
     showPage("tsDepending");
     EXPECT_TRUE(editorText("SQLcmdDep").contains(QLatin1String("CREATE INDEX items_by_name ON items (title);")));
     QPointer<TfSQL3table> opened = designer();
@@ -824,6 +906,115 @@ TEST_F(AwkwardRoundTrip, keeps_every_row_value_index_and_trigger_or_asks_first)
         EXPECT_EQ(rowsOf(path, QStringLiteral("pragma integrity_check")), QStringList(QStringLiteral("ok")));
     }
     EXPECT_EQ(rowsOf(path, QStringLiteral("select name, seq from sqlite_sequence")), QStringList(QStringLiteral("seq|2")));
+}
+
+TEST_F(AwkwardRoundTrip, modifies_tables_whose_names_begin_outside_a_to_z)
+{
+    const QStringList names{QStringLiteral("Ärger"), QStringLiteral("_t"), QStringLiteral("Übersicht"),
+                            QStringLiteral("1st"), QStringLiteral(" padded ")};
+    QString script;
+    for (const QString &name : names) {
+        const QString quoted = QuoteIdentifier(name);
+        script += QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, v TEXT, note TEXT);"
+                                 "INSERT INTO %1 VALUES (1, 'a', NULL), (2, x'00', 'n');")
+                      .arg(quoted);
+    }
+    const QString path = makeDatabase(QStringLiteral("names.db3"), script);
+    connectTo(path);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList before = snapshot(path, name);
+        click({QStringLiteral("Tables"), name});
+        run("actModifyTable");
+        ASSERT_TRUE(designer());
+        EXPECT_EQ(designer()->oldTableName(), name);
+        changeNote(QStringLiteral("changed"));
+        showPage("tsTable");
+        ScriptedPrompts().clear();
+        trigger("actRunSQL");
+        EXPECT_EQ(promptsOf("error"), QStringList());
+        EXPECT_FALSE(designer());
+        EXPECT_EQ(snapshot(path, name), before);
+        const QStringList sql =
+            rowsOf(path, QStringLiteral("select sql from sqlite_master where name = %1").arg(QuoteString(name)));
+        ASSERT_EQ(sql.size(), 1);
+        EXPECT_TRUE(sql.front().contains(QLatin1String("-- changed"))) << sql.front().toStdString();
+    }
+}
+
+TEST_F(AwkwardRoundTrip, a_column_without_a_type_keeps_none_when_its_note_changes)
+{
+    const QString path = openOn(QStringLiteral("loose"),
+                                QStringLiteral("CREATE TABLE loose (a, b TEXT, c);"
+                                               "INSERT INTO loose VALUES (1, 'x', x'00'), ('2', 3, 2.5), "
+                                               "(NULL, NULL, 'z');"));
+    const QStringList before = snapshot(path, QStringLiteral("loose"));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(0)->text(tabledef::kType), QStringLiteral("(no type)"));
+    EXPECT_EQ(list->topLevelItem(1)->text(tabledef::kType), QStringLiteral("TEXT"));
+    list->setCurrentItem(list->topLevelItem(0));
+    FieldDialogState shown;
+    triggerWithDialog("actEditField", [&shown](FieldDialogPage &page) {
+        shown = page.state();
+        page.retype(page.note(), QStringLiteral("anything"));
+        page.pressOk();
+    });
+    EXPECT_EQ(shown.type, QStringLiteral("(no type)"));
+    EXPECT_TRUE(shown.okEnabled);
+    const tabledef::FieldRow &row = designer()->rows()[0];
+    EXPECT_EQ(row.cell(tabledef::kNote), QStringLiteral("anything"));
+    EXPECT_EQ(row.cell(tabledef::kType), QString());
+    EXPECT_EQ(list->topLevelItem(0)->text(tabledef::kType), QStringLiteral("(no type)"));
+    showPage("tsTable");
+    trigger("actRunSQL");
+    EXPECT_EQ(promptsOf("error"), QStringList());
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(snapshot(path, QStringLiteral("loose")), before);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name || ':' || type from pragma_table_info('loose')")),
+              QStringList({"a:", "b:TEXT", "c:"}));
+    EXPECT_TRUE(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 'loose'"))
+                    .join(QString())
+                    .contains(QLatin1String("-- anything")));
+}
+
+TEST_F(TableDesignerTest, adds_a_not_null_field_with_a_default_to_a_table_that_holds_rows)
+{
+    const QString path = openOn(QStringLiteral("items"));
+    FieldDialogState refused;
+    triggerWithDialog("actAddField", [&refused](FieldDialogPage &page) {
+        page.retype(page.name(), QStringLiteral("qty"));
+        page.chooseType(QStringLiteral("INTEGER"));
+        page.setTicked(page.notNull(), true);
+        refused = page.state();
+        page.retype(page.defaultValue(), QStringLiteral("1"));
+        page.pressOk();
+    });
+    EXPECT_TRUE(refused.notNull);
+    EXPECT_FALSE(refused.okEnabled) << "no value for the rows without a default";
+    EXPECT_TRUE(refused.reason.contains(QLatin1String("default"))) << refused.reason.toStdString();
+    ASSERT_EQ(designer()->rows().size(), 5);
+    // Edited again before it is added, the field still needs its default.
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(4));
+    FieldDialogState cleared;
+    triggerWithDialog("actEditField", [&cleared](FieldDialogPage &page) {
+        page.retype(page.defaultValue(), QString());
+        cleared = page.state();
+        page.pressOk();
+    });
+    EXPECT_TRUE(cleared.notNullEnabled);
+    EXPECT_FALSE(cleared.okEnabled);
+    EXPECT_EQ(designer()->rows()[4].cell(tabledef::kDefault), QStringLiteral("1"));
+    showPage("tsTable");
+    trigger("actRunSQL");
+    EXPECT_EQ(promptsOf("error"), QStringList());
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select \"notnull\", dflt_value from pragma_table_info('items') "
+                                          "where name = 'qty'")),
+              QStringList(QStringLiteral("1|1")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select id, qty from items order by id")),
+              QStringList({"1|1", "2|1", "3|1"}));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ void PrintTo(const FieldDialogState &s, std::ostream *out)
          << s.note.toStdString() << "', pk " << s.primaryKey << ", not null " << s.notNull << "; enabled: name "
          << s.nameEnabled << " type " << s.typeEnabled << " length " << s.lengthEnabled << " decimals "
          << s.decimalsEnabled << " texts " << s.textsEnabled << " pk " << s.primaryKeyEnabled << " not null "
-         << s.notNullEnabled << " ok " << s.okEnabled << "}";
+         << s.notNullEnabled << " ok " << s.okEnabled << "; reason '" << s.reason.toStdString() << "'}";
 }
 
 } // namespace test
@@ -47,6 +47,8 @@ namespace {
 constexpr int kHasPk = Tfield_item::kHasPrimaryKey;
 constexpr int kNew = Tfield_item::kNewField;
 constexpr int kRows = Tfield_item::kTableHasRows;
+constexpr int kAdded = Tfield_item::kAddedField;
+const QString kNeedsDefault = QStringLiteral("The table holds rows: a NOT NULL field needs a default value for them.");
 
 Tfield_item Existing(int flags, const QString &name, const QString &type, int length = 0, int decimals = 0)
 {
@@ -110,9 +112,29 @@ TEST(FieldDialog, opens_with_the_values_and_restrictions_of_the_field)
         {"new field: VARCHAR of length 8, OK waits for a name", NewField(0),
          {.type = "VARCHAR", .length = 8, .nameEnabled = true, .typeEnabled = true, .lengthEnabled = true,
           .textsEnabled = true, .primaryKeyEnabled = true, .notNullEnabled = true}},
-        {"new field beside a primary key, in a table with rows", NewField(kHasPk | kRows),
+        {"new field beside a primary key, in a table with rows: NOT NULL may be asked for", NewField(kHasPk | kRows),
          {.type = "VARCHAR", .length = 8, .nameEnabled = true, .typeEnabled = true, .lengthEnabled = true,
-          .textsEnabled = true}},
+          .textsEnabled = true, .notNullEnabled = true}},
+        {"a NOT NULL field new to a table with rows waits for a default and says so",
+         With(NewField(kRows), [](auto &f) {
+             f.Name = "Q";
+             f.NotNull = true;
+         }),
+         {.name = "Q", .type = "VARCHAR", .length = 8, .notNull = true, .nameEnabled = true, .typeEnabled = true,
+          .lengthEnabled = true, .textsEnabled = true, .primaryKeyEnabled = true, .notNullEnabled = true,
+          .reason = kNeedsDefault}},
+        {"a field listed earlier for a table with rows may be NOT NULL with its default",
+         With(Existing(kRows | kAdded, "Q", "VARCHAR", 8), [](auto &f) {
+             f.NotNull = true;
+             f.DefaultValue = "x";
+         }),
+         {.name = "Q", .type = "VARCHAR", .length = 8, .defaultValue = "x", .notNull = true, .nameEnabled = true,
+          .typeEnabled = true, .lengthEnabled = true, .textsEnabled = true, .primaryKeyEnabled = true,
+          .notNullEnabled = true, .okEnabled = true}},
+        {"a NOT NULL field of the table itself keeps its tick; no default asked",
+         With(Existing(kRows, "Q", "TEXT"), [](auto &f) { f.NotNull = true; }),
+         {.name = "Q", .type = "TEXT", .notNull = true, .nameEnabled = true, .typeEnabled = true,
+          .textsEnabled = true, .primaryKeyEnabled = true, .okEnabled = true}},
         {"the primary-key field itself can only be looked at; its tick is cleared",
          With(Existing(kHasPk, "ID", "INTEGER"), [](auto &f) { f.PrimaryKey = f.NotNull = true; }),
          {.name = "ID", .type = "INTEGER", .notNull = true, .notNullEnabled = true}},
@@ -128,9 +150,12 @@ TEST(FieldDialog, opens_with_the_values_and_restrictions_of_the_field)
         {"INTEGER of a table with rows may change type; a stale length goes", Existing(kRows, "N", "INTEGER", 5),
          {.name = "N", .type = "INTEGER", .nameEnabled = true, .typeEnabled = true, .textsEnabled = true,
           .primaryKeyEnabled = true, .okEnabled = true}},
-        {"a type the list lacks selects none and keeps OK disabled", Existing(0, "F", "BOOLEAN", 4, 1),
-         {.name = "F", .nameEnabled = true, .typeEnabled = true, .textsEnabled = true, .primaryKeyEnabled = true,
-          .notNullEnabled = true}},
+        {"a type the list lacks is offered as declared, its length kept", Existing(0, "F", "decimal", 10, 2),
+         {.name = "F", .type = "decimal", .length = 10, .decimals = 2, .nameEnabled = true, .typeEnabled = true,
+          .textsEnabled = true, .primaryKeyEnabled = true, .notNullEnabled = true, .okEnabled = true}},
+        {"a field declared without a type says so and may be confirmed", Existing(kRows, "A", ""),
+         {.name = "A", .type = "(no type)", .nameEnabled = true, .typeEnabled = true, .textsEnabled = true,
+          .primaryKeyEnabled = true, .okEnabled = true}},
         {"NUMERIC keeps length and decimals", Existing(0, "P", "NUMERIC", 10, 2),
          {.name = "P", .type = "NUMERIC", .length = 10, .decimals = 2, .nameEnabled = true, .typeEnabled = true,
           .lengthEnabled = true, .decimalsEnabled = true, .textsEnabled = true, .primaryKeyEnabled = true,
@@ -203,10 +228,20 @@ TEST(FieldDialog, answers_and_stores_what_the_user_changed)
              f.FieldType = "INTEGER";
              f.Length = f.Decimals = 0;
          })},
-        {"a type from outside the list needs a listed one before OK", Existing(0, "F", "BOOLEAN"), true,
+        {"a type from outside the list stays when the note changes", Existing(0, "F", "Char", 2), true,
          [](FieldDialogPage &p) {
+             p.retype(p.note(), "code");
              p.pressOk();
-             EXPECT_TRUE(p.dialog()->isVisible());
+         },
+         true, With(Existing(0, "F", "Char", 2), [](auto &f) { f.Note = "code"; })},
+        {"a field without a type keeps none when the note changes", Existing(kRows, "a", ""), true,
+         [](FieldDialogPage &p) {
+             p.retype(p.note(), "loose");
+             p.pressOk();
+         },
+         true, With(Existing(kRows, "a", ""), [](auto &f) { f.Note = "loose"; })},
+        {"a type from outside the list may give way to a listed one", Existing(0, "F", "BOOLEAN"), true,
+         [](FieldDialogPage &p) {
              EXPECT_TRUE(p.chooseType("NUMERIC"));
              EXPECT_EQ(p.length()->value(), 8);
              EXPECT_TRUE(p.ok()->isEnabled());
@@ -252,6 +287,40 @@ TEST(FieldDialog, answers_and_stores_what_the_user_changed)
              f.DefaultValue = "  5 ";
              f.NotNull = true;
          })},
+        {"a new NOT NULL field of a table with rows is refused until it has a default", NewField(kRows), true,
+         [](FieldDialogPage &p) {
+             p.retype(p.name(), "qty");
+             EXPECT_TRUE(p.chooseType("INTEGER"));
+             p.setTicked(p.notNull(), true);
+             EXPECT_EQ(p.state().reason, kNeedsDefault);
+             p.pressOk();
+             EXPECT_TRUE(p.dialog()->isVisible());
+             p.retype(p.defaultValue(), " ");
+             EXPECT_FALSE(p.ok()->isEnabled()) << "a blank default is none";
+             p.retype(p.defaultValue(), "0");
+             EXPECT_EQ(p.state().reason, QString());
+             p.pressOk();
+         },
+         true, With(Existing(kNew | kRows, "qty", "INTEGER"), [](auto &f) {
+             f.DefaultValue = "0";
+             f.NotNull = true;
+         })},
+        {"a NOT NULL field listed earlier cannot lose its default",
+         With(Existing(kRows | kAdded, "q", "TEXT"),
+              [](auto &f) {
+                  f.NotNull = true;
+                  f.DefaultValue = "x";
+              }),
+         true,
+         [](FieldDialogPage &p) {
+             p.retype(p.defaultValue(), "");
+             EXPECT_EQ(p.state().reason, kNeedsDefault);
+             p.pressOk();
+             EXPECT_TRUE(p.dialog()->isVisible());
+             p.setTicked(p.notNull(), false);
+             p.pressOk();
+         },
+         true, Existing(kRows | kAdded, "q", "TEXT")},
         {"texts longer than may be typed survive another change", longTexts, true,
          [](FieldDialogPage &p) {
              p.setTicked(p.notNull(), true);

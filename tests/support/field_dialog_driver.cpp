@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -80,6 +81,8 @@ FieldDialogState FieldDialogPage::state() const
     s.primaryKeyEnabled = primaryKey()->isEnabled();
     s.notNullEnabled = notNull()->isEnabled();
     s.okEnabled = ok()->isEnabled();
+    const auto *reason = m_dialog->findChild<QLabel *>(QStringLiteral("lReason"));
+    s.reason = reason && !reason->isHidden() ? reason->text() : QString();
     return s;
 }
 

@@ -37,6 +37,7 @@ struct FieldDialogState {
     bool primaryKeyEnabled = false;
     bool notNullEnabled = false;
     bool okEnabled = false;
+    QString reason = {}; // why OK is refused, when the dialog says so
 
     friend bool operator==(const FieldDialogState &, const FieldDialogState &) = default;
 };

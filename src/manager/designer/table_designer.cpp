@@ -2,6 +2,7 @@
 
 #include "data_module.h"
 #include "edit_filters.h"
+#include "field_dialog.h"
 #include "icon_set.h"
 #include "manager_icons.h"
 #include "result_lexer.h"
@@ -78,8 +79,9 @@ TfSQL3table *TfSQL3table::Open(QWidget *manager, SqliteConnection *conn, const Q
         designer->move(designer->x(), manager->y());
         KeepClearOfBar(designer);
     }
-    const QString name = table.trimmed();
-    designer->m_modifyMode = !name.isEmpty();
+    // An existing table is named exactly, blanks and all.
+    designer->m_modifyMode = !table.trimmed().isEmpty();
+    const QString name = designer->m_modifyMode ? table : QString();
     designer->m_oldTableName = name;
     designer->setWindowTitle(Caption(designer->m_modifyMode, name));
     if (designer->m_modifyMode) {
@@ -114,6 +116,7 @@ TfSQL3table::TfSQL3table(QWidget *manager, SqliteConnection *conn)
     buildListMenu();
     layout->addWidget(m_toolbar);
     layout->addWidget(m_pages, 1);
+    connect(m_name, &QLineEdit::textChanged, this, &TfSQL3table::onNameChanged);
 
     SetFormHint(this, QStringLiteral("S3TABLE"));
     LoadFormSize(this, QSize(900, 460));
@@ -357,6 +360,12 @@ void TfSQL3table::showRow(int index)
         if (kListColumns[column].centred)
             item->setTextAlignment(column, Qt::AlignCenter);
     }
+    // A field declared without a type says so rather than showing a blank.
+    const bool noType = row.cells.size() > tabledef::kType && row.cell(tabledef::kType).trimmed().isEmpty();
+    if (noType)
+        item->setText(tabledef::kType, TfDataField::NoTypeText());
+    const QBrush dimmed = m_list->palette().brush(QPalette::Disabled, QPalette::Text);
+    item->setForeground(tabledef::kType, noType ? dimmed : QBrush());
     const int icon = tabledef::RowIcon(row);
     item->setIcon(0, FieldIcon(icon));
     item->setData(0, Qt::UserRole, icon);
@@ -396,18 +405,30 @@ void TfSQL3table::updateActions()
     m_actEditField->setEnabled(hasRows);
     m_actDeleteField->setEnabled(hasRows);
     m_actCreateTable->setEnabled(hasRows);
-    m_actRunSQL->setEnabled(m_modified && (front == m_tablePage || front == m_dependingPage));
+    m_actRunSQL->setEnabled(m_modified && !m_nameRefused && scriptPageInFront());
     m_moverAction->setVisible(m_rows.size() >= 2 && front == m_fieldPage);
     m_actSaveTmp->setEnabled(!m_modifyMode);
     m_actLoadTmp->setEnabled(!m_modifyMode);
 }
 
-void TfSQL3table::onPageChanged()
+bool TfSQL3table::scriptPageInFront() const
 {
     QWidget *front = m_pages->currentWidget();
-    if (front == m_tablePage || front == m_dependingPage)
+    return front == m_tablePage || front == m_dependingPage;
+}
+
+void TfSQL3table::onPageChanged()
+{
+    if (scriptPageInFront())
         regenerateScripts();
     updateActions();
+}
+
+// The statement names the table as the box does now, also while its page shows.
+void TfSQL3table::onNameChanged()
+{
+    m_nameRefused = false;
+    definitionChanged();
 }
 
 void TfSQL3table::onEditorChanged(bool depending)

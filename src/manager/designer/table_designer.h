@@ -57,7 +57,9 @@ private:
     void buildListMenu();
     void loadTable();
     void updateActions();
+    bool scriptPageInFront() const;
     void onPageChanged();
+    void onNameChanged();
     void onEditorChanged(bool depending);
     void showRows();
     void showRow(int index);
@@ -78,6 +80,7 @@ private:
     void onMenu();
     void regenerateScripts();
     void listChanged();
+    void definitionChanged();
     int32_t fieldFlags() const;
     bool validTableName();
     bool sameDatabase();
@@ -94,6 +97,7 @@ private:
     QStringList m_captured;
     QString m_createSql; // the table's definition at loading
     bool m_dependingEdited = false;
+    bool m_nameRefused = false; // Execute! waits for the name to change
     bool m_filling = false;
     tabledef::FieldRows m_rows;
 

@@ -6,6 +6,7 @@
 #include "platform/prompt_service.h"
 #include "result_lexer.h"
 #include "sql_panes.h"
+#include "sql_names.h"
 #include "sql_text.h"
 #include "sql_window_bridge.h"
 #include "sqlite/sqlite_connection.h"
@@ -105,6 +106,8 @@ void TfSQL3table::onEditField()
         return;
     Tfield_item item = tabledef::ItemFromRow(m_rows.at(index));
     item.Flags = fieldFlags();
+    if (!m_rows.at(index).hasOldName)
+        item.Flags |= Tfield_item::kAddedField;
     if (!EditField(this, true, item))
         return;
     tabledef::ApplyItem(m_rows[index], item);
@@ -136,13 +139,18 @@ void TfSQL3table::onMove(int step)
     listChanged();
 }
 
-// The tool bar edits the list also while a script page is in front; the
-// scripts shown there, which Execute! runs, must then follow the list.
 void TfSQL3table::listChanged()
 {
     m_modified = true;
-    QWidget *front = m_pages->currentWidget();
-    if (front == m_tablePage || front == m_dependingPage)
+    definitionChanged();
+}
+
+// The tool bar, the name box and loading a file change the definition also
+// while a script page is in front; the scripts shown there, which Execute!
+// runs, must then follow.
+void TfSQL3table::definitionChanged()
+{
+    if (scriptPageInFront())
         regenerateScripts();
     updateActions();
 }
@@ -164,13 +172,17 @@ bool TfSQL3table::sameDatabase()
 
 bool TfSQL3table::validTableName()
 {
-    const QString name = m_name->text().trimmed();
-    m_name->setText(name);
-    const QChar first = name.isEmpty() ? QChar() : name.front();
-    if ((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z'))
+    // A new table's name loses its blanks; an existing table keeps its own.
+    if (!m_modifyMode)
+        m_name->setText(m_name->text().trimmed());
+    const QString name = m_name->text();
+    const QString problem = TableNameProblem(name);
+    if (problem.isEmpty())
         return true;
-    m_actRunSQL->setEnabled(false);
-    Prompts().error(QStringLiteral("Invalid table name:"), name, QStringLiteral("Error"));
+    m_nameRefused = true;
+    updateActions();
+    const QString content = name.trimmed().isEmpty() ? problem : name + u'\n' + problem;
+    Prompts().error(QStringLiteral("Invalid table name:"), content, QStringLiteral("Error"));
     m_name->setFocus();
     return false;
 }
@@ -271,15 +283,14 @@ void TfSQL3table::onLoadTmp()
         Prompts().error(QStringLiteral("Load from file error:"), file.error, QStringLiteral("Error"));
         return;
     }
-    m_name->setText(file.tableName);
     m_rows = file.rows;
     showRows();
-    m_modified = true;
     m_oldTableName.clear();
     m_modifyMode = false;
     m_name->setEnabled(true);
+    m_name->setText(file.tableName);
     setWindowTitle(QStringLiteral(" Create new table, ") + (m_conn ? m_conn->database() : QString()));
-    updateActions();
+    listChanged();
 }
 
 void TfSQL3table::onMenu()
