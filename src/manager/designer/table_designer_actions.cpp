@@ -2,6 +2,7 @@
 #include "table_designer.h"
 
 #include "data_module.h"
+#include "table_change_plan.h"
 #include "field_dialog.h"
 #include "platform/prompt_service.h"
 #include "result_lexer.h"
@@ -49,6 +50,24 @@ private:
     int64_t m_scale = 1;
 };
 
+tabledef::TableChangePlan PlanOf(SqliteConnection *conn, const QString &table, const QString &createSql,
+                                 const QStringList &captured, const tabledef::FieldRows &rows, bool dependentsEdited)
+{
+    tabledef::TableChangeInput input;
+    input.table = table;
+    input.createSql = createSql;
+    input.dependents = captured;
+    input.rows = rows;
+    input.engineVersion = conn ? tabledef::EngineVersionNumber(conn->version()) : 0;
+    input.dependentsEdited = dependentsEdited;
+    return tabledef::PlanTableChange(input);
+}
+
+bool IsCreateStatement(const QString &script)
+{
+    return StripComments(script).trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 void TfSQL3table::onCreateTable()
@@ -61,12 +80,20 @@ void TfSQL3table::onCreateTable()
     m_pages->setCurrentWidget(pageVisible(m_dependingPage) ? m_dependingPage : m_tablePage);
 }
 
+// In modify mode the "Table" page shows what Execute! runs: the statements
+// that change the table in place, or the CREATE TABLE of its rebuild.
 void TfSQL3table::regenerateScripts()
 {
     m_filling = true;
-    m_tableEditor->setText(tabledef::BuildCreateSQL(m_rows, m_name->text()));
-    if (m_modifyMode && !m_dependingEdited)
-        m_depEditor->setText(tabledef::DependingScript(m_captured, m_rows));
+    if (m_modifyMode) {
+        const tabledef::TableChangePlan plan =
+            PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, m_dependingEdited);
+        m_tableEditor->setText(plan.script());
+        if (!m_dependingEdited)
+            m_depEditor->setText(plan.dependents);
+    } else {
+        m_tableEditor->setText(tabledef::BuildCreateSQL(m_rows, m_name->text()));
+    }
     m_filling = false;
 }
 
@@ -213,28 +240,54 @@ void TfSQL3table::modifyTable()
         sqlpane::SetResultText(m_tableResult, instruction + QLatin1Char('\n') + content);
         return;
     }
-    const QStringList lost = tabledef::LostFeatures(m_createSql, m_rows);
-    if (!lost.isEmpty() &&
-        !Prompts().confirm(QStringLiteral("Rebuilding the table drops what the field list cannot express. Continue?"),
-                           QStringLiteral("Warning"),
-                           QStringLiteral("Lost by the rebuild:\n") + lost.join(QLatin1Char('\n'))))
+    const tabledef::TableChangePlan plan =
+        PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, m_dependingEdited);
+    // A script edited by hand runs as it stands: a CREATE TABLE as the rebuild, other statements in place.
+    // Dependents edited after the page was filled still make the change a rebuild.
+    const QString script = m_tableEditor->text();
+    const bool planned =
+        script == plan.script() ||
+        (m_dependingEdited &&
+         script == PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, false).script());
+    if (planned && plan.kind == tabledef::TableChangePlan::kNothing) {
+        m_modified = false;
+        close();
         return;
-    const QString tmp = dm->TempTableName(m_conn);
-    if (!dm->ExecPair(m_conn, tabledef::BuildCreateSQL(m_rows, tmp), QStringLiteral("DROP TABLE ") + tmp))
+    }
+    if (planned && !plan.lost.isEmpty() &&
+        !Prompts().confirm(QStringLiteral("This change removes more than the fields deleted. Continue?"),
+                           QStringLiteral("Warning"),
+                           QStringLiteral("Removed by the change:\n") + plan.lost.join(QLatin1Char('\n'))))
         return;
     setProgressShown(true);
     PendingSelectionName() = m_name->text();
     QStringList log;
     BarProgress progress(m_progress);
-    const bool ok = dm->ModifyTable(m_conn, log, &progress, m_oldTableName, m_tableEditor->text(),
-                                    m_depEditor->text(), tabledef::NameMap(m_rows));
+    const QString dependents = m_depEditor->text();
+    const QStringList nameMap = tabledef::NameMap(m_rows);
+    bool ok = false;
+    if (planned && plan.kind == tabledef::TableChangePlan::kInPlace)
+        ok = dm->AlterTable(m_conn, log, &progress, m_oldTableName, plan.statements, plan.createSql, dependents, nameMap);
+    else if (!planned && !IsCreateStatement(script))
+        ok = dm->AlterTable(m_conn, log, &progress, m_oldTableName, {script}, QString(), dependents, nameMap);
+    else
+        ok = dm->ModifyTable(m_conn, log, &progress, m_oldTableName, planned ? plan.createSql : script, dependents,
+                             nameMap);
     m_modified = !ok;
+    if (!ok)
+        log << dm->errorInstruction() << dm->errorContent();
     sqlpane::SetResultText(m_tableResult, log.join(QLatin1Char('\n')));
     sqlpane::SetResultText(m_depResult, log.join(QLatin1Char('\n')));
-    SendSuiteMessage(m_owner, suite::manager::kSchemaChanged, 1);
+    if (ok)
+        SendSuiteMessage(m_owner, suite::manager::kSchemaChanged, 1);
     updateActions();
     setProgressShown(false);
-    close();
+    if (ok) {
+        close();
+        return;
+    }
+    // The change was rolled back: the window stays with the table as loaded and the log.
+    m_pages->setCurrentWidget(m_tablePage);
 }
 
 void TfSQL3table::setProgressShown(bool shown)
