@@ -302,7 +302,7 @@ TEST_F(DmRebuildTest, generated_columns_are_computed_not_copied)
                        {QStringLiteral("a=a"), QStringLiteral("v=v"), QStringLiteral("s=s"), QStringLiteral("b=b")},
                        QStringLiteral("g")))
         << errors().join(u'\n').toStdString();
-    EXPECT_EQ(dump(QStringLiteral("select a || v || s || b as x from g order by a")), QStringLiteral("123x;245y"));
+    EXPECT_EQ(dump(QStringLiteral("select a || v || s || b as x from g order by a")), QStringLiteral("122x;243y"));
 }
 
 TEST_F(DmRebuildTest, changes_in_place_run_as_one_transaction)

@@ -333,7 +333,8 @@ bool TdmCore::rebuildSteps(SqliteConnection *conn, QStringList &log, ProgressSin
     if (!ok)
         return false;
     try {
-        KeepSequence(*conn, table, tmp);
+        if (HasAutoincrement(create))
+            KeepSequence(*conn, table, tmp);
     } catch (const SqliteError &error) {
         fail(conn, QStringLiteral("Data copy error:"), error.message(), true);
         return false;
