@@ -101,8 +101,8 @@ private:
     bool m_active = false;
 };
 
-// A script runs as written, comments and all (a column's note is one);
-// one of comments only is no script.
+// A table script runs as written, comments and all (a column's note is
+// one); one of comments only is no script.
 QString ScriptOrNothing(const QString &script)
 {
     return TokenizeSql(script).tokens.isEmpty() ? QString() : script;
@@ -238,7 +238,7 @@ bool TdmCore::ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink
 {
     log.clear();
     const QString create = ScriptOrNothing(tableScript);
-    const QString deps = ScriptOrNothing(dependentsScript);
+    const QString deps = StripComments(dependentsScript);
     const QString tmp = TempTableName(conn);
     if (create.isEmpty())
         return false;
@@ -283,7 +283,7 @@ bool TdmCore::AlterTable(SqliteConnection *conn, QStringList &log, ProgressSink 
             conn->execute(QStringLiteral("rollback to tessaly_in_place"));
             conn->execute(QStringLiteral("pragma legacy_alter_table = on"));
             log << QStringLiteral("Refused in place: rebuilding the table...");
-            done = rebuildSteps(conn, log, progress, table, create, ScriptOrNothing(dependentsScript), nameMap,
+            done = rebuildSteps(conn, log, progress, table, create, StripComments(dependentsScript), nameMap,
                                 TempTableName(conn));
         }
         guard.finish(done);
