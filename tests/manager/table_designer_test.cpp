@@ -767,6 +767,30 @@ TEST_F(TableDesignerTest, adds_a_field_in_place_keeping_references_and_autoincre
               QStringList(QStringLiteral("5")));
 }
 
+TEST_F(TableDesignerTest, a_failing_change_rolls_all_of_it_back_says_so_and_keeps_the_designer_open)
+{
+    const QString path = openOn(QStringLiteral("items"));
+    const QStringList schema = rowsOf(path, QStringLiteral("select sql from sqlite_master order by name"));
+    triggerWithDialog("actAddField", [](FieldDialogPage &page) {
+        page.retype(page.name(), QStringLiteral("extra"));
+        page.chooseType(QStringLiteral("INTEGER"));
+        page.pressOk();
+    });
+    showPage("tsTable");
+    // Statements typed over the page run as they stand, the second one failing.
+    designer()->findChild<QsciScintilla *>(QStringLiteral("SQLcmdTable"))
+        ->setText(QStringLiteral("ALTER TABLE items ADD COLUMN extra INTEGER;\r\nALTER TABLE items DROP COLUMN missing;"));
+    ScriptedPrompts().clear();
+    trigger("actRunSQL");
+    ASSERT_TRUE(designer()) << "the designer stays with its list";
+    ASSERT_EQ(promptsOf("error").size(), 1);
+    EXPECT_TRUE(promptsOf("error").front().contains(QLatin1String("no such column"))) << promptsOf("error").front().toStdString();
+    EXPECT_TRUE(promptsOf("error").front().contains(QLatin1String("rolled back"))) << promptsOf("error").front().toStdString();
+    EXPECT_TRUE(editorText("SQLresultTable").contains(QLatin1String("rolled back")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master order by name")), schema);
+    EXPECT_TRUE(designerAction("actRunSQL")->isEnabled()) << "it can be tried again";
+}
+
 TEST_F(TableDesignerTest, keeps_declared_types_as_written_through_the_field_dialog_and_a_rebuild)
 {
     const QString path = openOn(QStringLiteral("typed"),
