@@ -1,125 +1,19 @@
 #include "table_change_plan.h"
 
 #include "create_table_text.h"
+#include "field_list_changes.h"
+#include "rebuilt_create_table.h"
 #include "sql_names.h"
 #include "sql_text.h"
 #include "sql_tokenizer.h"
 #include "table_sql_parser.h"
 
-#include <QHash>
 #include <QSet>
-#include <algorithm>
 
 namespace tessaly::tabledef {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// What the user changed of a row read from the table.
-struct RowChange {
-    int column = -1; // the definition's column the row was read from; -1 for a new field
-    bool renamed = false;
-    bool retyped = false;
-    bool notNull = false;
-    bool key = false;
-    bool defaulted = false;
-    bool checked = false;
-    bool noted = false;
-
-    bool rebuildOnly() const { return retyped || notNull || key || defaulted || checked || noted; }
-};
-
-// A type compares without case, a length by its numbers: the field dialog
-// gives "10,2" back for "10, 2" and "INTEGER" for "integer".
-bool SameType(const QStringList &read, const FieldRow &row)
-{
-    if (read.value(kType).trimmed().compare(row.cell(kType).trimmed(), Qt::CaseInsensitive) != 0)
-        return false;
-    int readLength = 0, readDecimals = 0, length = 0, decimals = 0;
-    ReadLengthText(read.value(kLength), readLength, readDecimals);
-    ReadLengthText(row.cell(kLength), length, decimals);
-    return readLength == length && readDecimals == decimals;
-}
-
-bool Marked(const QString &cell)
-{
-    return cell == QLatin1String("*");
-}
-
-RowChange ChangeOf(const FieldRow &row, int column)
-{
-    RowChange change;
-    change.column = column;
-    if (column < 0)
-        return change;
-    const QStringList &read = row.readCells.isEmpty() ? row.cells : row.readCells;
-    change.renamed = WrittenName(row) != row.oldName;
-    change.retyped = !SameType(read, row);
-    change.notNull = Marked(read.value(kNotNull)) != row.notNull();
-    change.key = Marked(read.value(kPrimaryKey)) != row.primaryKey();
-    change.defaulted = read.value(kDefault) != row.cell(kDefault);
-    change.checked = read.value(kCheck).trimmed() != row.cell(kCheck).trimmed();
-    change.noted = read.value(kNote).simplified() != row.cell(kNote).simplified();
-    return change;
-}
-
-int FindColumn(const TableDefinition &definition, const QString &name)
-{
-    for (int i = 0; i < definition.columns.size(); ++i) {
-        if (!definition.columns[i].generated && definition.columns[i].name == name)
-            return i;
-    }
-    const QString upper = AsciiUpper(name);
-    for (int i = 0; i < definition.columns.size(); ++i) {
-        if (!definition.columns[i].generated && AsciiUpper(definition.columns[i].name) == upper)
-            return i;
-    }
-    return -1;
-}
-
-// The field list set against the table's definition.
-struct Comparison {
-    TableDefinition definition;
-    QList<RowChange> changes;       // one per row
-    QList<bool> kept;               // per column of the definition: a row still has it (generated ones: true)
-    QHash<QString, QString> renamed; // AsciiUpper(old name) -> the new name as written in SQL
-    QSet<QString> dropped;          // AsciiUpper(name) of each dropped column
-    QList<int> droppedColumns;
-    bool addsKey = false;           // a table without a key gets one
-};
-
-Comparison Compare(const TableDefinition &definition, const FieldRows &rows)
-{
-    Comparison c;
-    c.definition = definition;
-    c.kept = QList<bool>(definition.columns.size(), false);
-    for (const FieldRow &row : rows) {
-        const int column = row.hasOldName ? FindColumn(definition, row.oldName) : -1;
-        if (column >= 0 && c.kept[column]) {
-            c.changes << ChangeOf(row, -1); // a second row of one column is a new field
-            continue;
-        }
-        c.changes << ChangeOf(row, column);
-        if (column >= 0) {
-            c.kept[column] = true;
-            if (c.changes.back().renamed)
-                c.renamed.insert(AsciiUpper(row.oldName), QuoteIdentifier(WrittenName(row)));
-        }
-    }
-    bool hadKey = false;
-    for (int i = 0; i < definition.columns.size(); ++i) {
-        const ColumnDefinition &column = definition.columns[i];
-        hadKey = hadKey || column.primaryKeyIndex > 0;
-        if (column.generated) {
-            c.kept[i] = true;
-        } else if (!c.kept[i]) {
-            c.dropped.insert(AsciiUpper(column.name));
-            c.droppedColumns << i;
-        }
-    }
-    c.addsKey = !hadKey && HasPrimaryKey(rows);
-    return c;
-}
 
 // The index statements among the captured dependents: the part after the
 // table's name, where every name is one of its columns or a function.
@@ -152,214 +46,25 @@ QString IndexName(const QString &statement)
     return {};
 }
 
-// The CREATE TABLE of a rebuild, edited from the original.
-class CreateTableEditor {
-public:
-    CreateTableEditor(const QString &sql, const Comparison &comparison, const FieldRows &rows)
-        : m_c(comparison), m_rows(rows), m_layout(ReadLayout(sql, comparison.definition)),
-          m_scan{comparison.definition.name}
-    {
-    }
-
-    QString build()
-    {
-        emitGenerated(-1);
-        for (int r = 0; r < m_rows.size(); ++r) {
-            const int column = m_c.changes[r].column;
-            if (column < 0)
-                m_out << Piece{ColumnText(m_rows[r], keyOn(m_rows[r])), m_rows[r].cell(kNote), {}, false};
-            else
-                emitColumn(column, &m_rows[r], m_c.changes[r]);
-            emitGenerated(column);
-        }
-        emitTableConstraints();
-        return assemble();
-    }
-
-    QStringList lost() const { return m_lost; }
-
-private:
-    struct Piece {
-        QString text;
-        QString note;
-        QString separator;
-        bool ownSeparator = false;
-    };
-    struct Edit {
-        qsizetype start;
-        qsizetype end;
-        QString text;
-    };
-
-    const ColumnDefinition &column(int i) const { return m_c.definition.columns[i]; }
-
-    // A new key on a single field is written on the field.
-    bool keyOn(const FieldRow &row) const
-    {
-        if (!m_c.addsKey || !row.primaryKey())
-            return false;
-        return std::count_if(m_rows.begin(), m_rows.end(), [](const FieldRow &r) { return r.primaryKey(); }) == 1;
-    }
-
-    // The generated columns after column (each follows the column it followed,
-    // or the nearest kept one before it).
-    void emitGenerated(int anchor)
-    {
-        for (int i = 0; i < m_c.definition.columns.size(); ++i) {
-            if (column(i).generated && anchorOf(i) == anchor)
-                emitColumn(i, nullptr, RowChange{});
-        }
-    }
-
-    int anchorOf(int generated) const
-    {
-        for (int i = generated - 1; i >= 0; --i) {
-            if (!column(i).generated && m_c.kept[i])
-                return i;
-        }
-        return -1;
-    }
-
-    void emitColumn(int i, const FieldRow *row, const RowChange &change)
-    {
-        const ColumnDefinition &c = column(i);
-        const CreateTableLayout::Element &element = m_layout.elements[i];
-        if (c.generated && NamesAnyColumn(c.constraints.join(u' '), m_c.dropped, m_scan)) {
-            m_lost << QStringLiteral("generated column ") + QuoteIdentifier(c.name);
-            return;
-        }
-        QList<Edit> edits;
-        const qsizetype base = c.span.start;
-        if (change.renamed)
-            edits << Edit{c.nameSpan.start - base, c.nameSpan.end - base, QuoteIdentifier(WrittenName(*row))};
-        if (change.retyped)
-            edits << typeEdit(c, TypeText(*row));
-        QString appended;
-        for (int k = 0; k < c.constraints.size(); ++k)
-            clauseEdit(c, element.text, k, row, change, edits);
-        if (row) {
-            if (change.notNull && row->notNull())
-                appended += QStringLiteral(" NOT NULL");
-            if (keyOn(*row))
-                appended += QStringLiteral(" PRIMARY KEY");
-            const QString defaultText = DefaultText(*row);
-            if (change.defaulted && !defaultText.isEmpty())
-                appended += QStringLiteral(" DEFAULT(") + defaultText + u')';
-            const QString check = row->cell(kCheck).trimmed();
-            if (change.checked && !check.isEmpty())
-                appended += QStringLiteral(" CHECK(") + check + u')';
-        }
-        QString text = element.text;
-        std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.start > b.start; });
-        for (const Edit &edit : edits)
-            text.replace(edit.start, edit.end - edit.start, edit.text);
-        const QString note = row ? row->cell(kNote) : element.note;
-        m_out << Piece{text + appended, note, element.separator, i + 1 < m_layout.elements.size()};
-    }
-
-    Edit typeEdit(const ColumnDefinition &c, const QString &type) const
-    {
-        const qsizetype start = c.typeSpan.start - c.span.start, end = c.typeSpan.end - c.span.start;
-        if (start == end)
-            return {start, end, type.isEmpty() ? QString() : u' ' + type};
-        return type.isEmpty() ? Edit{c.nameSpan.end - c.span.start, end, QString()} : Edit{start, end, type};
-    }
-
-    // Removes a clause the user changed or one naming a dropped column;
-    // renames the columns a kept clause names.
-    void clauseEdit(const ColumnDefinition &c, const QString &text, int k, const FieldRow *row, const RowChange &change,
-                    QList<Edit> &edits)
-    {
-        const ColumnClause kind = c.clauseKinds[k];
-        const TextSpan span = c.clauseSpans[k];
-        const QString &clause = c.constraints[k];
-        bool remove = (kind == ColumnClause::NotNull && change.notNull && row && !row->notNull()) ||
-                      (kind == ColumnClause::Default && change.defaulted) ||
-                      (kind == ColumnClause::Check && change.checked);
-        const bool namesColumns =
-            kind == ColumnClause::Check || kind == ColumnClause::References || kind == ColumnClause::Generated;
-        if (!remove && namesColumns && kind != ColumnClause::Generated &&
-            NamesAnyColumn(clause, m_c.dropped, m_scan)) {
-            m_lost << QuoteIdentifier(c.name) + u' ' + clause;
-            remove = true;
-        }
-        qsizetype start = span.start - c.span.start;
-        const qsizetype end = span.end - c.span.start;
-        if (remove) {
-            while (start > 0 && text.at(start - 1).isSpace())
-                --start;
-            edits << Edit{start, end, QString()};
-        } else if (namesColumns) {
-            const QString renamed = RenameColumns(clause, m_c.renamed, m_scan);
-            if (renamed != clause)
-                edits << Edit{start, end, renamed};
-        }
-    }
-
-    void emitTableConstraints()
-    {
-        const qsizetype first = m_c.definition.columns.size();
-        for (qsizetype i = 0; i < m_c.definition.tableConstraints.size(); ++i) {
-            const QString &constraint = m_c.definition.tableConstraints[i];
-            if (NamesAnyColumn(constraint, m_c.dropped, m_scan)) {
-                m_lost << QStringLiteral("table constraint: ") + constraint;
-                continue;
-            }
-            const CreateTableLayout::Element &element = m_layout.elements[first + i];
-            m_out << Piece{RenameColumns(constraint, m_c.renamed, m_scan), {}, element.separator,
-                           first + i + 1 < m_layout.elements.size()};
-        }
-        if (m_c.addsKey && std::count_if(m_rows.begin(), m_rows.end(), [](const FieldRow &r) { return r.primaryKey(); }) > 1) {
-            QStringList names;
-            for (const FieldRow &row : m_rows) {
-                if (row.primaryKey())
-                    names << QuoteIdentifier(WrittenName(row));
-            }
-            m_out << Piece{QStringLiteral("PRIMARY KEY (") + names.join(QStringLiteral(", ")) + u')', {}, {}, false};
-        }
-    }
-
-    QString assemble() const
-    {
-        QString s = m_layout.head + m_layout.lead;
-        for (qsizetype j = 0; j < m_out.size(); ++j) {
-            const Piece &piece = m_out[j];
-            s += piece.text;
-            if (j + 1 < m_out.size())
-                s += WithNote(piece.ownSeparator ? piece.separator : m_layout.separator, piece.note, m_layout.newline);
-            else
-                s += WithNote(m_layout.tail, piece.note, m_layout.newline);
-        }
-        return s + m_layout.foot;
-    }
-
-    const Comparison &m_c;
-    const FieldRows &m_rows;
-    CreateTableLayout m_layout;
-    ColumnNameScan m_scan;
-    QList<Piece> m_out;
-    QStringList m_lost;
-};
-
 // A default ADD COLUMN takes for rows already there: a literal.
 bool IsConstantDefault(const QString &text)
 {
-    QList<SqlToken> tokens = TokenizeSql(text).tokens;
-    while (tokens.size() >= 2 && tokens.front().kind == SqlToken::Symbol && text.at(tokens.front().start) == u'(' &&
-           tokens.front().partner == tokens.size() - 1) {
-        tokens.removeFirst();
-        tokens.removeLast();
+    const QList<SqlToken> tokens = TokenizeSql(text).tokens;
+    qsizetype first = 0, last = tokens.size() - 1;
+    while (last > first && tokens[first].kind == SqlToken::Symbol && text.at(tokens[first].start) == u'(' &&
+           tokens[first].partner == last) {
+        ++first;
+        --last;
     }
-    auto spelled = [&](const SqlToken &token) { return QStringView(text).mid(token.start, token.length); };
-    if (tokens.size() == 2 && tokens[0].kind == SqlToken::Symbol &&
-        (spelled(tokens[0]) == u"-" || spelled(tokens[0]) == u"+"))
-        tokens.removeFirst();
-    if (tokens.size() != 1)
+    auto spelled = [&](qsizetype i) { return QStringView(text).mid(tokens[i].start, tokens[i].length); };
+    if (last == first + 1 && tokens[first].kind == SqlToken::Symbol && (spelled(first) == u"-" || spelled(first) == u"+"))
+        ++first;
+    if (last != first)
         return false;
-    const SqlToken &token = tokens.front();
-    return token.kind == SqlToken::Number || token.kind == SqlToken::String || token.kind == SqlToken::Blob ||
-           (token.kind == SqlToken::Word && (IsKeyword(spelled(token), u"NULL") || IsKeyword(spelled(token), u"TRUE") ||
-                                             IsKeyword(spelled(token), u"FALSE")));
+    const SqlToken::Kind kind = tokens[first].kind;
+    return kind == SqlToken::Number || kind == SqlToken::String || kind == SqlToken::Blob ||
+           (kind == SqlToken::Word &&
+            (IsKeyword(spelled(first), u"NULL") || IsKeyword(spelled(first), u"TRUE") || IsKeyword(spelled(first), u"FALSE")));
 }
 
 bool IsNullDefault(const QString &text)
@@ -372,7 +77,7 @@ bool IsNullDefault(const QString &text)
 
 class InPlaceCheck {
 public:
-    InPlaceCheck(const TableChangeInput &input, const Comparison &comparison)
+    InPlaceCheck(const TableChangeInput &input, const FieldListChanges &comparison)
         : m_in(input), m_c(comparison), m_scan{comparison.definition.name}
     {
         for (const ColumnDefinition &column : comparison.definition.columns)
@@ -462,12 +167,12 @@ private:
     }
 
     const TableChangeInput &m_in;
-    const Comparison &m_c;
+    const FieldListChanges &m_c;
     ColumnNameScan m_scan;
     QSet<QString> m_names;
 };
 
-QStringList AlterStatements(const TableChangeInput &input, const Comparison &c)
+QStringList AlterStatements(const TableChangeInput &input, const FieldListChanges &c)
 {
     const QString table = QStringLiteral("ALTER TABLE ") + QuoteIdentifier(input.table);
     QStringList renames, drops, adds;
@@ -484,7 +189,7 @@ QStringList AlterStatements(const TableChangeInput &input, const Comparison &c)
     return renames + drops + adds;
 }
 
-bool Unchanged(const Comparison &c)
+bool Unchanged(const FieldListChanges &c)
 {
     if (!c.droppedColumns.isEmpty())
         return false;
@@ -498,7 +203,7 @@ bool Unchanged(const Comparison &c)
 }
 
 // The captured dependents without the indexes on dropped columns, which are named as lost.
-QStringList KeptDependents(const QStringList &captured, const Comparison &c, QStringList &lost)
+QStringList KeptDependents(const QStringList &captured, const FieldListChanges &c, QStringList &lost)
 {
     QStringList kept;
     const ColumnNameScan scan{c.definition.name};
@@ -563,11 +268,11 @@ TableChangePlan PlanTableChange(const TableChangeInput &input)
     const TableDefinition definition = ParseCreateTable(input.createSql);
     if (!definition.valid)
         return PlanFromFieldList(input, definition);
-    const Comparison comparison = Compare(definition, input.rows);
+    const FieldListChanges comparison = CompareFieldList(definition, input.rows);
     TableChangePlan plan;
-    CreateTableEditor editor(input.createSql, comparison, input.rows);
-    plan.createSql = editor.build();
-    plan.lost = editor.lost();
+    const RebuiltCreateTable rebuilt = RebuildCreateTable(input.createSql, comparison, input.rows);
+    plan.createSql = rebuilt.createSql;
+    plan.lost = rebuilt.lost;
     plan.dependents = DependingScript(KeptDependents(input.dependents, comparison, plan.lost), input.rows);
     if (Unchanged(comparison) && !input.dependentsEdited)
         return plan;
