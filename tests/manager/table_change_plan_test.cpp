@@ -195,6 +195,12 @@ TEST(TableChangePlan, changes_in_place_what_the_engine_can_and_edits_the_origina
         {"a column the generated ones compute from dropped", kGenerated, Drop("a"), kNow, K::kRebuild, {},
          QStringLiteral("CREATE TABLE g (k TEXT PRIMARY KEY, note TEXT) WITHOUT ROWID, STRICT"),
          {"generated column v", "generated column s"}},
+        {"a generated column first stays first", QStringLiteral("CREATE TABLE f (g AS (1), a)"),
+         [](FieldRows &rows) {
+             Add({"b", " ", " ", "TEXT", " ", "", "", "new"})(rows);
+             MoveUp("b")(rows);
+         },
+         kNow, K::kRebuild, {}, QStringLiteral("CREATE TABLE f (g AS (1), b TEXT, -- new\n a)"), {}},
         {"a column added to a table with generated ones", kGenerated, Add({"z", " ", " ", "INTEGER", " ", "", "", ""}),
          kNow, K::kInPlace, {"ALTER TABLE g ADD COLUMN z INTEGER"}, {}, {}},
         {"several changes at once", kShop,

@@ -22,11 +22,12 @@ public:
         emitGenerated(-1);
         for (int r = 0; r < m_rows.size(); ++r) {
             const int column = m_c.changes[r].column;
-            if (column < 0)
+            if (column < 0) {
                 m_out << Piece{ColumnText(m_rows[r], keyOn(m_rows[r])), m_rows[r].cell(kNote), {}, false};
-            else
+            } else {
                 emitColumn(column, &m_rows[r], m_c.changes[r]);
-            emitGenerated(column);
+                emitGenerated(column);
+            }
         }
         emitTableConstraints();
         return assemble();
