@@ -63,9 +63,47 @@ tabledef::TableChangePlan PlanOf(SqliteConnection *conn, const QString &table, c
     return tabledef::PlanTableChange(input);
 }
 
+// The editor may keep another line break than the plan writes.
+bool SameScript(QString shown, QString planned)
+{
+    return shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) ==
+           planned.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 bool IsCreateStatement(const QString &script)
 {
     return StripComments(script).trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive);
+}
+
+// Asks before a change that removes more than the fields deleted.
+bool ConfirmLost(const QStringList &lost)
+{
+    return lost.isEmpty() ||
+           Prompts().confirm(QStringLiteral("This change removes more than the fields deleted. Continue?"),
+                             QStringLiteral("Warning"),
+                             QStringLiteral("Removed by the change:\n") + lost.join(QLatin1Char('\n')));
+}
+
+// What Execute! runs in modify mode: the plan, or the "Table" page as edited
+// by hand (a CREATE TABLE as the rebuild, other statements in place).
+struct TableChangeRun {
+    QString table;
+    tabledef::TableChangePlan plan;
+    QString script;
+    bool planned = false;
+    QString dependents;
+    QStringList nameMap;
+};
+
+bool RunChange(TdmCore &dm, SqliteConnection *conn, const TableChangeRun &run, QStringList &log, ProgressSink *progress)
+{
+    if (run.planned && run.plan.kind == tabledef::TableChangePlan::kInPlace)
+        return dm.AlterTable(conn, log, progress, run.table, run.plan.statements, run.plan.createSql, run.dependents,
+                             run.nameMap);
+    if (!run.planned && !IsCreateStatement(run.script))
+        return dm.AlterTable(conn, log, progress, run.table, {run.script}, QString(), run.dependents, run.nameMap);
+    return dm.ModifyTable(conn, log, progress, run.table, run.planned ? run.plan.createSql : run.script,
+                          run.dependents, run.nameMap);
 }
 
 } // namespace
@@ -240,39 +278,28 @@ void TfSQL3table::modifyTable()
         sqlpane::SetResultText(m_tableResult, instruction + QLatin1Char('\n') + content);
         return;
     }
-    const tabledef::TableChangePlan plan =
-        PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, m_dependingEdited);
-    // A script edited by hand runs as it stands: a CREATE TABLE as the rebuild, other statements in place.
+    TableChangeRun run;
+    run.table = m_oldTableName;
+    run.plan = PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, m_dependingEdited);
+    run.script = m_tableEditor->text();
     // Dependents edited after the page was filled still make the change a rebuild.
-    const QString script = m_tableEditor->text();
-    const bool planned =
-        script == plan.script() ||
-        (m_dependingEdited &&
-         script == PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, false).script());
-    if (planned && plan.kind == tabledef::TableChangePlan::kNothing) {
+    run.planned = SameScript(run.script, run.plan.script()) ||
+                  (m_dependingEdited &&
+                   SameScript(run.script, PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, false).script()));
+    if (run.planned && run.plan.kind == tabledef::TableChangePlan::kNothing) {
         m_modified = false;
         close();
         return;
     }
-    if (planned && !plan.lost.isEmpty() &&
-        !Prompts().confirm(QStringLiteral("This change removes more than the fields deleted. Continue?"),
-                           QStringLiteral("Warning"),
-                           QStringLiteral("Removed by the change:\n") + plan.lost.join(QLatin1Char('\n'))))
+    if (run.planned && !ConfirmLost(run.plan.lost))
         return;
+    run.dependents = m_depEditor->text();
+    run.nameMap = tabledef::NameMap(m_rows);
     setProgressShown(true);
     PendingSelectionName() = m_name->text();
     QStringList log;
     BarProgress progress(m_progress);
-    const QString dependents = m_depEditor->text();
-    const QStringList nameMap = tabledef::NameMap(m_rows);
-    bool ok = false;
-    if (planned && plan.kind == tabledef::TableChangePlan::kInPlace)
-        ok = dm->AlterTable(m_conn, log, &progress, m_oldTableName, plan.statements, plan.createSql, dependents, nameMap);
-    else if (!planned && !IsCreateStatement(script))
-        ok = dm->AlterTable(m_conn, log, &progress, m_oldTableName, {script}, QString(), dependents, nameMap);
-    else
-        ok = dm->ModifyTable(m_conn, log, &progress, m_oldTableName, planned ? plan.createSql : script, dependents,
-                             nameMap);
+    const bool ok = RunChange(*dm, m_conn, run, log, &progress);
     m_modified = !ok;
     if (!ok)
         log << dm->errorInstruction() << dm->errorContent();
