@@ -242,20 +242,25 @@ TEST(TableChangePlan, changes_in_place_what_the_engine_can_and_edits_the_origina
     }
 }
 
-TEST(TableChangePlan, an_index_on_a_dropped_column_is_named_and_left_out_of_the_dependents)
+TEST(TableChangePlan, indexes_and_triggers_on_a_dropped_column_are_named_and_left_out_of_the_dependents)
 {
     TableChangeInput input;
     input.table = QStringLiteral("items");
     input.createSql = QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, price REAL)");
+    const QString priced = QStringLiteral("CREATE TRIGGER priced AFTER UPDATE OF price ON items BEGIN SELECT 1; END;");
     input.dependents = {"/* indexes */", "CREATE INDEX items_by_name ON items (name);",
-                        "CREATE INDEX items_by_price ON items (price) WHERE name IS NOT NULL;", "", "/* triggers */", ""};
+                        "CREATE INDEX IF NOT EXISTS items_by_price ON items (price) WHERE name IS NOT NULL;", "",
+                        "/* triggers */",
+                        "CREATE TRIGGER named BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'x') WHERE NEW.name IS NULL; END;",
+                        "", "CREATE TRIGGER \"of name\" AFTER UPDATE OF price, name ON items BEGIN SELECT 1; END;", "",
+                        priced, ""};
     input.rows = RowsOf(input.createSql);
     input.engineVersion = kNow;
     input.rows.removeAt(1);
     const TableChangePlan plan = PlanTableChange(input);
     EXPECT_EQ(plan.kind, TableChangePlan::kRebuild);
-    EXPECT_EQ(plan.lost, QStringList({"index items_by_name", "index items_by_price"}));
-    EXPECT_EQ(plan.dependents, QStringLiteral("/* indexes */\r\n\r\n/* triggers */\r\n"));
+    EXPECT_EQ(plan.lost, QStringList({"index items_by_name", "index items_by_price", "trigger named", "trigger \"of name\""}));
+    EXPECT_EQ(plan.dependents, QStringLiteral("/* indexes */\r\n\r\n/* triggers */\r\n") + priced + "\r\n");
 
     input.rows = RowsOf(input.createSql);
     input.rows[1].cells[kName] = QStringLiteral("title");

@@ -1,6 +1,7 @@
 #include "table_change_plan.h"
 
 #include "create_table_text.h"
+#include "dependent_statements.h"
 #include "field_list_changes.h"
 #include "rebuilt_create_table.h"
 #include "sql_names.h"
@@ -14,37 +15,6 @@ namespace tessaly::tabledef {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The index statements among the captured dependents: the part after the
-// table's name, where every name is one of its columns or a function.
-QString IndexedPart(const QString &statement)
-{
-    const SqlTokens tokens = TokenizeSql(statement);
-    if (tokens.tokens.size() < 3)
-        return {};
-    auto word = [&](qsizetype i, QStringView keyword) {
-        const SqlToken &token = tokens.tokens[i];
-        return token.kind == SqlToken::Word && IsKeyword(QStringView(statement).mid(token.start, token.length), keyword);
-    };
-    if (!word(0, u"CREATE") || !(word(1, u"INDEX") || (word(1, u"UNIQUE") && word(2, u"INDEX"))))
-        return {};
-    for (const SqlToken &token : tokens.tokens) {
-        if (token.kind == SqlToken::Symbol && statement.at(token.start) == u'(')
-            return statement.mid(token.start);
-    }
-    return {};
-}
-
-QString IndexName(const QString &statement)
-{
-    const QList<SqlToken> tokens = TokenizeSql(statement).tokens;
-    for (qsizetype i = 1; i + 1 < tokens.size(); ++i) {
-        const QStringView spelled = QStringView(statement).mid(tokens[i].start, tokens[i].length);
-        if (tokens[i].kind == SqlToken::Word && IsKeyword(spelled, u"ON"))
-            return QStringView(statement).mid(tokens[i - 1].start, tokens[i - 1].length).toString();
-    }
-    return {};
-}
 
 // A default ADD COLUMN takes for rows already there: a literal.
 bool IsConstantDefault(const QString &text)
@@ -202,17 +172,24 @@ bool Unchanged(const FieldListChanges &c)
     return true;
 }
 
-// The captured dependents without the indexes on dropped columns, which are named as lost.
+// The captured dependents without the indexes and triggers using dropped
+// columns, which are named as lost: re-created, a trigger would fail at its
+// first run.
 QStringList KeptDependents(const QStringList &captured, const FieldListChanges &c, QStringList &lost)
 {
     QStringList kept;
     const ColumnNameScan scan{c.definition.name};
-    for (const QString &statement : captured) {
+    for (qsizetype i = 0; i < captured.size(); ++i) {
+        const QString &statement = captured[i];
         if (NamesAnyColumn(IndexedPart(statement), c.dropped, scan)) {
-            lost << QStringLiteral("index ") + IndexName(statement);
-            continue;
+            lost << QStringLiteral("index ") + DependentName(statement);
+        } else if (TriggerUsesColumns(statement, c.dropped)) {
+            lost << QStringLiteral("trigger ") + DependentName(statement);
+            if (i + 1 < captured.size() && captured[i + 1].isEmpty())
+                ++i; // the blank line after it
+        } else {
+            kept << statement;
         }
-        kept << statement;
     }
     return kept;
 }
