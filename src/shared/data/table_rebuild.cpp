@@ -350,19 +350,20 @@ bool TdmCore::rebuildSteps(SqliteConnection *conn, QStringList &log, ProgressSin
 bool TdmCore::CopyData(SqliteConnection *conn, const QStringList &nameMap, SqliteTable *source, SqliteTable *target,
                        const QString &table, ProgressSink *progress)
 {
-    if (!source || !target || !source->isOpen() || !target->isOpen())
-        return false;
-    try {
-        return copyRows(conn, nameMap, source, target, table, progress);
-    } catch (const SqliteError &error) {
-        fail(conn, QStringLiteral("Data copy error:"), error.message());
-        return false;
-    }
+    if (copyStep(conn, nameMap, source, target, table, progress))
+        return true;
+    if (!m_errorContent.isEmpty())
+        fail(conn, m_errorInstruction, m_errorContent);
+    return false;
 }
 
+// Quiet: the rebuild shows its failure once, when it has been rolled back.
 bool TdmCore::copyStep(SqliteConnection *conn, const QStringList &nameMap, SqliteTable *source, SqliteTable *target,
                        const QString &table, ProgressSink *progress)
 {
+    m_errorContent.clear();
+    if (!source || !target || !source->isOpen() || !target->isOpen())
+        return false;
     try {
         return copyRows(conn, nameMap, source, target, table, progress);
     } catch (const SqliteError &error) {
