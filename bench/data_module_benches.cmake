@@ -8,3 +8,5 @@ foreach(bench modify_table_bench export_csv_bench run_select_bench table_dataset
   target_compile_definitions(${bench} PRIVATE
     TESSALY_BIN_DIR="${TESSALY_BIN_DIR}" BENCH_DATA_DIR="${TESSALY_BENCH_DATA}")
 endforeach()
+# The designer's change in place runs through its own logic.
+target_link_libraries(modify_table_bench PRIVATE sqlmgr_table_logic)

@@ -4,7 +4,11 @@
 // rename, create, INSERT ... SELECT, drop, the index and trigger statements,
 // COMMIT) in one transaction on an identical copy of the file; and the peak
 // memory the process grows by during the rebuild.
+// add_column_in_place: the designer's Execute! for one field added to that
+// table (the plan of the change and its run in place) against the shell
+// running the same ALTER TABLE ... ADD COLUMN on an identical copy.
 #include "bench_support.h"
+#include "table_change_plan.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -21,6 +25,7 @@ namespace {
 
 constexpr int kRounds = 5;
 constexpr double kTimeLimit = 1.15;
+constexpr double kAddColumnLimit = 1.2;
 constexpr double kMemoryLimitMB = 64;
 
 const QString kCreate = QStringLiteral(
@@ -107,6 +112,61 @@ double RunShell(const QString &file, const QByteArrayList &statements)
                         QStringLiteral("/dev/null"));
 }
 
+// One round of add_column_in_place: the ratio of our time to the shell's.
+double AddColumnRound(const QString &fixture, bool shellFirst, bool &ok)
+{
+    const QString oursFile = DataPath(QStringLiteral("add_column_ours.db"));
+    const QString shellFile = DataPath(QStringLiteral("add_column_shell.db"));
+    CopyFile(fixture, oursFile);
+    CopyFile(fixture, shellFile);
+    SqliteConnection conn;
+    conn.setDriver(EngineLibrary());
+    conn.setDatabase(oursFile);
+    conn.open();
+    TdmCore dm;
+    // What the designer read when it opened, and the field the user added.
+    const tabledef::LoadedTable loaded = tabledef::LoadTable(dm, &conn, QStringLiteral("t"));
+    tabledef::TableChangeInput input;
+    input.table = QStringLiteral("t");
+    input.createSql = loaded.createSql;
+    input.dependents = loaded.dependents;
+    input.rows = loaded.rows;
+    input.rows << tabledef::RowFromItem([] {
+        Tfield_item item;
+        item.Name = QStringLiteral("added");
+        item.FieldType = QStringLiteral("INTEGER");
+        item.DefaultValue = QStringLiteral("7");
+        return item;
+    }());
+    input.engineVersion = tabledef::EngineVersionNumber(conn.version());
+    const QStringList statements = tabledef::PlanTableChange(input).statements;
+    const auto runShell = [&] {
+        Settle();
+        return ShellSeconds({QStringLiteral("-bail"), shellFile}, statements.join(QStringLiteral(";\n")) + u';',
+                            QStringLiteral("/dev/null"));
+    };
+    double shell = shellFirst ? runShell() : 0;
+    Settle();
+    QStringList log;
+    bool done = false;
+    const double ours = Seconds([&] {
+        const tabledef::TableChangePlan plan = tabledef::PlanTableChange(input);
+        done = plan.kind == tabledef::TableChangePlan::kInPlace &&
+               dm.AlterTable(&conn, log, nullptr, input.table, plan.statements, plan.createSql, plan.dependents,
+                             tabledef::NameMap(input.rows));
+    });
+    if (!shellFirst)
+        shell = runShell();
+    done = done && conn.scalar(QStringLiteral("select count(*) from t where added = 7")) == 1000000;
+    conn.close();
+    QFile::remove(oursFile);
+    QFile::remove(shellFile);
+    ok = ok && done;
+    std::fprintf(stderr, "  add column: ours %.4f s, shell %.4f s (%s)\n", ours, shell,
+                 statements.join(QStringLiteral("; ")).toUtf8().constData());
+    return ours / shell;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -149,5 +209,13 @@ int main(int argc, char *argv[])
     std::fprintf(stderr, "  the shell ran:\n    %s\n", statements.join("\n    ").constData());
     const bool timeOk = Report("modify_table", ok ? ratios[ratios.size() / 2] : 99, kTimeLimit);
     const bool memoryOk = Report("modify_table_memory_mb", growth, kMemoryLimitMB);
-    return timeOk && memoryOk ? 0 : 1;
+
+    std::vector<double> addRatios;
+    bool addOk = true;
+    for (int i = 0; i < kRounds; ++i)
+        addRatios.push_back(AddColumnRound(fixture, i % 2 == 1, addOk));
+    std::sort(addRatios.begin(), addRatios.end());
+    const bool addColumnOk =
+        Report("add_column_in_place", addOk ? addRatios[addRatios.size() / 2] : 99, kAddColumnLimit);
+    return timeOk && memoryOk && addColumnOk ? 0 : 1;
 }

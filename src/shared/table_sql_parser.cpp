@@ -76,6 +76,38 @@ private:
         return m_sql.mid(m_tokens[first].start, m_tokens[last].end() - m_tokens[first].start);
     }
 
+    TextSpan place(qsizetype first, qsizetype last) const { return {m_tokens[first].start, m_tokens[last].end()}; }
+
+    ColumnClause clauseKind(qsizetype i) const
+    {
+        if (isWord(i, u"DEFAULT"))
+            return ColumnClause::Default;
+        if (isWord(i, u"NULL"))
+            return ColumnClause::Null;
+        if (isWord(i, u"NOT"))
+            return isWord(i + 1, u"NULL") ? ColumnClause::NotNull : ColumnClause::Defer;
+        if (isWord(i, u"PRIMARY"))
+            return ColumnClause::PrimaryKey;
+        if (isWord(i, u"UNIQUE"))
+            return ColumnClause::Unique;
+        if (isWord(i, u"CHECK"))
+            return ColumnClause::Check;
+        if (isWord(i, u"REFERENCES"))
+            return ColumnClause::References;
+        if (isWord(i, u"DEFERRABLE"))
+            return ColumnClause::Defer;
+        if (isWord(i, u"COLLATE"))
+            return ColumnClause::Collate;
+        return ColumnClause::Generated;
+    }
+
+    void addClause(ColumnDefinition &column, ColumnClause kind, qsizetype first)
+    {
+        column.constraints.append(span(first, m_pos - 1));
+        column.clauseKinds.append(kind);
+        column.clauseSpans.append(place(first, m_pos - 1));
+    }
+
     bool isWord(qsizetype i, QStringView keyword) const
     {
         return i < m_tokens.size() && m_tokens[i].kind == SqlToken::Word &&
@@ -168,6 +200,7 @@ private:
     bool readElements()
     {
         const qsizetype close = m_tokens[m_pos].partner;
+        m_table.body = {m_tokens[m_pos].end(), m_tokens[close].start};
         if (++m_pos == close || isAnyWord(m_pos, kTableConstraintWords))
             return fail(QStringLiteral("the table has no columns"));
         bool inConstraints = false;
@@ -199,12 +232,16 @@ private:
         if (!isName(m_pos) || isAnyWord(m_pos, kConstraintWords))
             return fail(QStringLiteral("a column name is missing"));
         ColumnDefinition column;
+        const qsizetype first = m_pos;
+        column.nameSpan = place(m_pos, m_pos);
+        column.typeSpan = {column.nameSpan.end, column.nameSpan.end};
         column.name = name(m_pos++);
         readType(column);
         while (!atElementEnd()) {
             if (!readColumnConstraint(column))
                 return false;
         }
+        column.span = place(first, m_pos - 1);
         if (column.primaryKey)
             column.primaryKeyIndex = 1;
         m_table.columns.append(column);
@@ -221,7 +258,9 @@ private:
         if (isSymbol(m_pos, u'('))
             m_pos = m_tokens[m_pos].partner + 1;
         const qsizetype start = m_tokens[first].start;
-        column.type = m_sql.mid(start, typeEnd(start, m_tokens[m_pos - 1].end()) - start);
+        const qsizetype end = typeEnd(start, m_tokens[m_pos - 1].end());
+        column.type = m_sql.mid(start, end - start);
+        column.typeSpan = {start, end};
     }
 
     // "GENERATED ALWAYS" before AS reads as part of the type; SQLite cuts it
@@ -249,13 +288,14 @@ private:
                 return fail(QStringLiteral("a constraint name is missing"));
             ++m_pos;
             if (atElementEnd()) {
-                column.constraints.append(span(first, m_pos - 1));
+                addClause(column, ColumnClause::Named, first);
                 return true;
             }
         }
+        const ColumnClause kind = clauseKind(m_pos);
         if (!readColumnClause(column))
             return false;
-        column.constraints.append(span(first, m_pos - 1));
+        addClause(column, kind, first);
         return true;
     }
 
@@ -442,14 +482,20 @@ private:
                 return fail(QStringLiteral("a constraint name is missing"));
             ++m_pos;
             if (atElementEnd() || isWord(m_pos, u"CONSTRAINT")) {
-                m_table.tableConstraints.append(span(first, m_pos - 1));
+                addTableConstraint(first);
                 return true;
             }
         }
         if (!readTableClause())
             return false;
-        m_table.tableConstraints.append(span(first, m_pos - 1));
+        addTableConstraint(first);
         return true;
+    }
+
+    void addTableConstraint(qsizetype first)
+    {
+        m_table.tableConstraints.append(span(first, m_pos - 1));
+        m_table.tableConstraintSpans.append(place(first, m_pos - 1));
     }
 
     bool readTableClause()

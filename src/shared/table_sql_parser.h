@@ -6,6 +6,15 @@
 
 namespace tessaly {
 
+// Where a part of a statement lies in its text: from start up to end.
+struct TextSpan {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// What a column constraint is, by the word that starts it.
+enum class ColumnClause { Named, Default, Null, NotNull, PrimaryKey, Unique, Check, References, Defer, Collate, Generated };
+
 // One column of a CREATE TABLE statement, as written in it.
 struct ColumnDefinition {
     QString name;          // without its quotes
@@ -23,6 +32,11 @@ struct ColumnDefinition {
     bool stored = false;         // a generated column declared STORED
     int primaryKeyIndex = 0;     // 1-based place in the primary key of either form, as pragma table_info's "pk"
     QStringList constraints;     // each column constraint as written, with its CONSTRAINT name
+    QList<ColumnClause> clauseKinds; // the kind of each of constraints
+    QList<TextSpan> clauseSpans;     // where each of constraints lies
+    TextSpan span;               // the whole definition
+    TextSpan nameSpan;
+    TextSpan typeSpan;           // empty, just after the name, when there is no type
 };
 
 // A CREATE TABLE statement read into its parts.
@@ -35,6 +49,8 @@ struct TableDefinition {
     bool ifNotExists = false;
     QList<ColumnDefinition> columns;
     QStringList tableConstraints;  // each as written: "PRIMARY KEY (a, b)", "CONSTRAINT fk FOREIGN KEY ..."
+    QList<TextSpan> tableConstraintSpans; // where each of tableConstraints lies
+    TextSpan body;                 // what lies between the parentheses of the column list
     bool withoutRowid = false;
     bool strict = false;
 };

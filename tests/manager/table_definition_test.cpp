@@ -81,14 +81,15 @@ TEST(TableDefinition, a_key_of_several_fields_becomes_one_constraint_in_key_orde
                              ");\r\n"));
 }
 
-TEST(TableDefinition, writes_lengths_of_varchar_and_numeric_in_any_case_and_none_when_blank)
+TEST(TableDefinition, writes_lengths_of_any_type_and_none_when_blank)
 {
     const struct {
         QString type, length, expected;
     } cases[] = {
         {"VARCHAR", "32", "  f VARCHAR(32)"}, {"varchar", "32", "  f varchar(32)"},
         {"Numeric", "10,2", "  f Numeric(10,2)"}, {"VARCHAR", " ", "  f VARCHAR"},
-        {"VARCHAR", "", "  f VARCHAR"}, {"TEXT", "32", "  f TEXT"}, {"", "", "  f"},
+        {"VARCHAR", "", "  f VARCHAR"}, {"TEXT", "32", "  f TEXT(32)"}, {"", "", "  f"},
+        {"CHAR", "2", "  f CHAR(2)"}, {"FLOAT", "8", "  f FLOAT(8)"}, {"DECIMAL", "10, 2", "  f DECIMAL(10, 2)"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ColumnLine(Row({"f", " ", " ", c.type, c.length, "", "", ""})), c.expected) << c.type.toStdString();
@@ -132,7 +133,7 @@ TEST(TableDefinition, reads_and_writes_length_texts)
     const struct {
         QString text;
         int length, decimals;
-    } cases[] = {{"10,2", 10, 2}, {" 8 ", 8, 0}, {"10.25", 10, 2}, {"10.35", 10, 4}, {"abc", 0, 0}, {"", 0, 0}};
+    } cases[] = {{"10,2", 10, 2}, {"10, 2", 10, 2}, {" 8 ", 8, 0}, {"10.25", 10, 2}, {"10.35", 10, 4}, {"abc", 0, 0}, {"", 0, 0}};
     for (const auto &c : cases) {
         int length = -1, decimals = -1;
         ReadLengthText(c.text, length, decimals);
@@ -274,50 +275,3 @@ TEST(TableDefinitionFile, a_missing_file_loads_as_empty)
 
 } // namespace
 
-namespace {
-
-// The rows the designer reads from a table: every column, keys in order.
-FieldRows ReadRows(const QStringList &names, const QStringList &keys = {})
-{
-    FieldRows rows;
-    for (const QString &name : names) {
-        const int key = int(keys.indexOf(name)) + 1;
-        rows << ReadRow({name, "", key > 0 ? "*" : "", "TEXT", "", "", "", ""}, key);
-    }
-    return rows;
-}
-
-TEST(TableDefinition, names_what_a_rebuild_would_drop)
-{
-    const struct {
-        const char *sql;
-        FieldRows rows;
-        QStringList lost;
-    } cases[] = {
-        {"CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT NOT NULL DEFAULT 'x' CHECK (b <> ''))", ReadRows({"a", "b"}, {"a"}), {}},
-        {"CREATE TABLE t (a, \"b c\", PRIMARY KEY (\"b c\", a))", ReadRows({"a", "b c"}, {"b c", "a"}), {}},
-        {"CREATE TABLE t (a, b, PRIMARY KEY (a DESC, b))", ReadRows({"a", "b"}, {"a", "b"}),
-         {"table constraint: PRIMARY KEY (a DESC, b)"}},
-        {"CREATE TABLE t (a, b, UNIQUE (a, b), CHECK (a < b))", ReadRows({"a", "b"}),
-         {"table constraint: UNIQUE (a, b)", "table constraint: CHECK (a < b)"}},
-        {"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, p INTEGER REFERENCES parent(id) ON DELETE CASCADE, "
-         "u TEXT UNIQUE COLLATE NOCASE)",
-         ReadRows({"id", "p", "u"}, {"id"}),
-         {"id AUTOINCREMENT", "p REFERENCES parent(id) ON DELETE CASCADE", "u UNIQUE", "u COLLATE NOCASE"}},
-        {"CREATE TABLE t (a TEXT UNIQUE, b)", ReadRows({"b"}), {}},
-        {"CREATE TABLE t (k TEXT PRIMARY KEY, g AS (k || 'x')) WITHOUT ROWID, STRICT", ReadRows({"k"}, {"k"}),
-         {"generated column g", "WITHOUT ROWID", "STRICT"}},
-        {"CREATE TABLE t (id INTEGER CONSTRAINT pk PRIMARY KEY DESC, v TEXT NOT NULL ON CONFLICT IGNORE)",
-         ReadRows({"id", "v"}, {"id"}), {"id PRIMARY KEY DESC", "v ON CONFLICT IGNORE"}},
-        {"CREATE VIRTUAL TABLE t USING fts5(a)", ReadRows({"a"}), {}},
-    };
-    for (const auto &c : cases) {
-        const QStringList lost = LostFeatures(QString::fromUtf8(c.sql), c.rows);
-        if (QByteArray(c.sql).contains("VIRTUAL"))
-            EXPECT_EQ(lost.size(), 1) << "what cannot be read is named as lost";
-        else
-            EXPECT_EQ(lost, c.lost) << c.sql;
-    }
-}
-
-} // namespace

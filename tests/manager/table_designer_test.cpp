@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -671,7 +673,8 @@ TEST_F(TableDesignerTest, fields_changed_from_the_tool_bar_while_a_script_page_i
     showPage("tsTable");
     list->setCurrentItem(list->topLevelItem(3));
     trigger("actDeleteField");
-    EXPECT_FALSE(editorText("SQLcmdTable").contains(QLatin1String("note")));
+    EXPECT_TRUE(editorText("SQLcmdTable").contains(QLatin1String("ALTER TABLE items DROP COLUMN note;")))
+        << editorText("SQLcmdTable").toStdString();
     trigger("actRunSQL");
     EXPECT_FALSE(designer());
     EXPECT_EQ(rowsOf(path, QStringLiteral("select name from pragma_table_info('items')")),
@@ -692,8 +695,10 @@ TEST_F(TableDesignerTest, the_progress_bar_follows_the_copy_and_the_panel_goes_a
     QObject::connect(bar, &QProgressBar::valueChanged, bar,
                      [&seen, bar, panel](int value) { seen.emplace_back(value * 100 / bar->maximum(), panel->isVisible()); });
     auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    // A field moved needs the rebuild; a field deleted would go in place.
     list->setCurrentItem(list->topLevelItem(2));
-    trigger("actDeleteField");
+    designer()->findChild<QToolButton *>(QStringLiteral("bMoveUp"))->click();
+    ProcessEvents();
     showPage("tsTable");
     trigger("actRunSQL");
     EXPECT_FALSE(designer());
@@ -776,11 +781,12 @@ TEST_F(TableDesignerTest, reads_each_columns_own_checks_and_keeps_them_through_a
     EXPECT_EQ(rowsOf(path, QStringLiteral("select a, b from checked order by a")), QStringList({"2|a)", "5|x,y"}));
 }
 
-TEST_F(TableDesignerTest, asks_before_dropping_what_the_field_list_cannot_express_and_no_runs_nothing)
+TEST_F(TableDesignerTest, asks_only_about_what_the_change_removes_and_no_runs_nothing)
 {
     const QString path = openOn(QStringLiteral("uniq"),
                                 QStringLiteral("CREATE TABLE uniq (id INTEGER PRIMARY KEY, code TEXT UNIQUE, "
-                                               "name TEXT COLLATE NOCASE, gone TEXT, CHECK (id < 100));"
+                                               "name TEXT COLLATE NOCASE, gone TEXT, CHECK (id < 100), CHECK (gone <> 'x'));"
+                                               "CREATE INDEX uniq_gone ON uniq (gone);"
                                                "INSERT INTO uniq VALUES (1, 'a', 'b', 'c');"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -796,16 +802,115 @@ TEST_F(TableDesignerTest, asks_before_dropping_what_the_field_list_cannot_expres
     ASSERT_TRUE(designer());
     const QStringList asked = promptsOf("confirm");
     ASSERT_EQ(asked.size(), 1);
-    for (const char *named : {"code UNIQUE", "name COLLATE NOCASE", "CHECK (id < 100)"})
-        EXPECT_TRUE(asked.front().contains(QLatin1String(named))) << named << " in " << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().endsWith(QLatin1String("Removed by the change:\ntable constraint: CHECK (gone <> 'x')\n"
+                                                     "index uniq_gone")))
+        << asked.front().toStdString();
     EXPECT_EQ(ScriptedPrompts().records().size(), 1u) << "nothing ran, so nothing failed";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == before) << "the file changed";
+    file.close();
+
+    // Yes drops the column with what names it and keeps the rest as written.
+    ScriptedPrompts().clear();
+    ScriptedPrompts().enqueue(true);
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(promptsOf("error"), QStringList());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 'uniq'")),
+              QStringList(QStringLiteral("CREATE TABLE uniq (id INTEGER PRIMARY KEY, code TEXT UNIQUE, "
+                                         "name TEXT COLLATE NOCASE, CHECK (id < 100))")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select * from uniq")), QStringList(QStringLiteral("1|a|b")));
+}
+
+TEST_F(TableDesignerTest, adds_a_field_in_place_keeping_references_and_autoincrement_without_a_question)
+{
+    const QString path = openOn(QStringLiteral("child"),
+                                QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+                                               "CREATE TABLE child (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                               "pid INTEGER REFERENCES parent(id) ON DELETE CASCADE);"
+                                               "INSERT INTO parent VALUES (1); INSERT INTO child VALUES (5, 1);"
+                                               "DELETE FROM child; INSERT INTO child VALUES (2, 1);"));
+    triggerWithDialog("actAddField", [](FieldDialogPage &page) {
+        page.retype(page.name(), QStringLiteral("extra"));
+        page.chooseType(QStringLiteral("INTEGER"));
+        page.pressOk();
+    });
+    showPage("tsTable");
+    EXPECT_EQ(editorText("SQLcmdTable"),
+              QStringLiteral("/* change the table in place */\r\nALTER TABLE child ADD COLUMN extra INTEGER;\r\n"));
+    ScriptedPrompts().clear();
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(ScriptedPrompts().records().size(), 0u) << "no question, no error";
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 'child'")),
+              QStringList(QStringLiteral("CREATE TABLE child (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                         "pid INTEGER REFERENCES parent(id) ON DELETE CASCADE, extra INTEGER)")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select seq from sqlite_sequence where name = 'child'")),
+              QStringList(QStringLiteral("5")));
+}
+
+TEST_F(TableDesignerTest, a_failing_change_rolls_all_of_it_back_says_so_and_keeps_the_designer_open)
+{
+    const QString path = openOn(QStringLiteral("items"));
+    const QStringList schema = rowsOf(path, QStringLiteral("select sql from sqlite_master order by name"));
+    triggerWithDialog("actAddField", [](FieldDialogPage &page) {
+        page.retype(page.name(), QStringLiteral("extra"));
+        page.chooseType(QStringLiteral("INTEGER"));
+        page.pressOk();
+    });
+    showPage("tsTable");
+    // Statements typed over the page run as they stand, the second one failing.
+    designer()->findChild<QsciScintilla *>(QStringLiteral("SQLcmdTable"))
+        ->setText(QStringLiteral("ALTER TABLE items ADD COLUMN extra INTEGER;\r\nALTER TABLE items DROP COLUMN missing;"));
+    ScriptedPrompts().clear();
+    trigger("actRunSQL");
+    ASSERT_TRUE(designer()) << "the designer stays with its list";
+    ASSERT_EQ(promptsOf("error").size(), 1);
+    EXPECT_TRUE(promptsOf("error").front().contains(QLatin1String("no such column"))) << promptsOf("error").front().toStdString();
+    EXPECT_TRUE(promptsOf("error").front().contains(QLatin1String("rolled back"))) << promptsOf("error").front().toStdString();
+    EXPECT_TRUE(editorText("SQLresultTable").contains(QLatin1String("rolled back")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master order by name")), schema);
+    EXPECT_TRUE(designerAction("actRunSQL")->isEnabled()) << "it can be tried again";
+}
+
+TEST_F(TableDesignerTest, keeps_declared_types_as_written_through_the_field_dialog_and_a_rebuild)
+{
+    const QString path = openOn(QStringLiteral("typed"),
+                                QStringLiteral("CREATE TABLE typed (id INTEGER PRIMARY KEY, c CHAR(2), d DECIMAL(10,2), "
+                                               "n NUMERIC(10, 2), f FLOAT(8), note TEXT);"
+                                               "INSERT INTO typed VALUES (1, 'ab', 1.25, 2.5, 3.5, 'x');"));
+    const QStringList types = rowsOf(path, QStringLiteral("select type from pragma_table_info('typed')"));
+    ASSERT_EQ(types, QStringList({"INTEGER", "CHAR(2)", "DECIMAL(10,2)", "NUMERIC(10, 2)", "FLOAT(8)", "TEXT"}));
+    auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
+    list->setCurrentItem(list->topLevelItem(3));
+    FieldDialogState numeric;
+    triggerWithDialog("actEditField", [&numeric](FieldDialogPage &page) {
+        numeric = page.state();
+        page.retype(page.note(), QStringLiteral("amount"));
+        page.pressOk();
+    });
+    EXPECT_EQ(numeric.length, 10);
+    EXPECT_EQ(numeric.decimals, 2);
+    showPage("tsTable");
+    EXPECT_TRUE(editorText("SQLcmdTable").contains(QLatin1String("n NUMERIC(10, 2), -- amount")))
+        << editorText("SQLcmdTable").toStdString();
+    trigger("actRunSQL");
+    EXPECT_FALSE(designer());
+    EXPECT_EQ(promptsOf("error"), QStringList());
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select type from pragma_table_info('typed')")), types);
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select * from typed")), QStringList(QStringLiteral("1|ab|1.25|2.5|3.5|x")));
+    // The note comes back into the field list.
+    click({QStringLiteral("Tables"), QStringLiteral("typed")});
+    run("actModifyTable");
+    ASSERT_TRUE(designer());
+    EXPECT_EQ(designer()->rows()[3].cell(tabledef::kNote), QStringLiteral("amount"));
 }
 
 // A database of awkward definitions: names with quotes, blanks, keywords and
-// non-ASCII letters, a composite key, foreign keys, UNIQUE and COLLATE,
-// AUTOINCREMENT, WITHOUT ROWID and a column named rowid.
+// non-ASCII letters, a composite key, foreign keys (with actions, to itself,
+// of two columns), UNIQUE and COLLATE, AUTOINCREMENT with its counter above
+// the largest key, WITHOUT ROWID, STRICT, generated columns, a column named
+// rowid, partial, expression and DESC indexes and triggers.
 const QString kAwkward = QStringLiteral(
     "PRAGMA foreign_keys = on;"
     "CREATE TABLE \"Maß \"\"quoted\"\" table's\" (\"a b\" INTEGER PRIMARY KEY, \"it's\" TEXT, "
@@ -832,78 +937,123 @@ const QString kAwkward = QStringLiteral(
     "CREATE TABLE rowidcol (rowid INTEGER, v TEXT, note TEXT);"
     "INSERT INTO rowidcol VALUES (10, 'ten', NULL), (-1, x'10', 'neg');"
     "CREATE TABLE \"order\" (\"group\" INTEGER, \"from\" TEXT, note TEXT);"
-    "INSERT INTO \"order\" VALUES (1, 'a', 'b');");
+    "INSERT INTO \"order\" VALUES (1, 'a', 'b');"
+    "CREATE TABLE strict_gen (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, v INTEGER AS (a * 2), "
+    "s TEXT GENERATED ALWAYS AS ('s' || a) STORED, note TEXT) STRICT;"
+    "CREATE INDEX sg_partial ON strict_gen (a) WHERE a > 1;"
+    "CREATE INDEX sg_expr ON strict_gen (lower(note));"
+    "CREATE INDEX sg_desc ON strict_gen (a DESC, id);"
+    "CREATE TRIGGER sg_touch AFTER INSERT ON strict_gen BEGIN UPDATE strict_gen SET note = upper(note) "
+    "WHERE id = NEW.id; END;"
+    "INSERT INTO strict_gen (id, a, note) VALUES (1, 1, 'one'), (2, 5, NULL);"
+    "CREATE TABLE tree (id INTEGER PRIMARY KEY, up INTEGER REFERENCES tree(id) ON DELETE SET NULL, note TEXT);"
+    "INSERT INTO tree VALUES (1, NULL, 'root'), (2, 1, 'leaf');"
+    "CREATE TABLE pair_ref (x INTEGER, y TEXT, note TEXT, FOREIGN KEY (y, x) REFERENCES pairs(b, a) ON UPDATE CASCADE);"
+    "INSERT INTO pair_ref VALUES (1, 'two', 'r');");
 
 class AwkwardRoundTrip : public TableDesignerTest {
 protected:
-    // What must survive a rebuild: the declared columns, every value with
-    // its storage class, the indexes and triggers.
+    // What must survive: the table's definition, its declared and generated
+    // columns, every value with its storage class, its indexes, triggers and
+    // foreign keys and its AUTOINCREMENT counter.
     QStringList snapshot(const QString &path, const QString &table) const
     {
-        QStringList columns;
-        for (const QString &row : rowsOf(path, QStringLiteral("select name from pragma_table_info(%1)").arg(QuoteString(table))))
-            columns << row;
-        return rowsOf(path, InfoQuery(table)) + rowsOf(path, ValuesQuery(columns, table)) +
-               rowsOf(path, DependentsQuery(table));
+        const QString quoted = QuoteString(table);
+        const QStringList columns =
+            rowsOf(path, QStringLiteral("select name from pragma_table_xinfo(%1)").arg(quoted));
+        return rowsOf(path, QStringLiteral("select sql from sqlite_master where name = %1").arg(quoted)) +
+               rowsOf(path, QStringLiteral("select name, type, \"notnull\", dflt_value, pk, hidden "
+                                           "from pragma_table_xinfo(%1)").arg(quoted)) +
+               rowsOf(path, ValuesQuery(columns, table)) + rowsOf(path, DependentsQuery(table)) +
+               rowsOf(path, QStringLiteral("select \"table\", \"from\", \"to\", on_update, on_delete "
+                                           "from pragma_foreign_key_list(%1)").arg(quoted)) +
+               rowsOf(path, QStringLiteral("select name, \"unique\", origin, partial from pragma_index_list(%1) "
+                                           "order by name").arg(quoted)) +
+               rowsOf(path, QStringLiteral("select seq from sqlite_sequence where name = %1").arg(quoted));
     }
-    // Changes the note of the field called "note" through the field dialog.
-    void changeNote(const QString &note)
+    QTreeWidgetItem *field(const QString &name) const
     {
         auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
-        const QList<QTreeWidgetItem *> found = list->findItems(QStringLiteral("note"), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
+        const QList<QTreeWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << name.toStdString();
+        if (found.isEmpty())
+            return nullptr;
         list->setCurrentItem(found.front());
-        triggerWithDialog("actEditField", [note](FieldDialogPage &page) {
-            page.retype(page.note(), note);
-            page.pressOk();
-        });
-        ASSERT_TRUE(designer()->isModified());
-        ASSERT_EQ(found.front()->text(tabledef::kNote), note);
+        return found.front();
     }
-};
-
-TEST_F(AwkwardRoundTrip, keeps_every_row_value_index_and_trigger_or_asks_first)
-{
-    const QString path = makeDatabase(QStringLiteral("awkward.db3"), kAwkward);
-    connectTo(path);
-    const struct {
-        QString table;
-        bool asks;
-    } tables[] = {
-        {QStringLiteral("Maß \"quoted\" table's"), false}, {QStringLiteral("pairs"), false},
-        {QStringLiteral("parent"), false}, {QStringLiteral("rowidcol"), false}, {QStringLiteral("order"), false},
-        {QStringLiteral("child_cascade"), true}, {QStringLiteral("child_plain"), true}, {QStringLiteral("uniq"), true},
-        {QStringLiteral("seq"), true}, {QStringLiteral("norowid"), true},
-    };
-    for (const auto &t : tables) {
-        SCOPED_TRACE(t.table.toStdString());
-        const QStringList before = snapshot(path, t.table);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        file.close();
-        click({QStringLiteral("Tables"), t.table});
+    // One change through the designer window: the Table page shows the
+    // statements of a change in place or a rebuild, Execute! runs them and
+    // asks nothing.
+    void change(const QString &path, const QString &table, const char *how,
+                const std::function<void()> &edit)
+    {
+        SCOPED_TRACE(how);
+        click({QStringLiteral("Tables"), table});
         run("actModifyTable");
         ASSERT_TRUE(designer());
-        changeNote(QStringLiteral("changed note"));
+        edit();
         showPage("tsTable");
+        EXPECT_TRUE(editorText("SQLcmdTable").startsWith(QLatin1String(how))) << editorText("SQLcmdTable").toStdString();
         ScriptedPrompts().clear();
-        ScriptedPrompts().enqueue(false);
         trigger("actRunSQL");
-        EXPECT_EQ(promptsOf("confirm").size(), t.asks ? 1 : 0);
-        EXPECT_EQ(promptsOf("error"), QStringList());
-        if (t.asks) {
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(file.readAll() == bytes) << "the file changed";
-            file.close();
-            ASSERT_TRUE(designer()) << "declined, the designer stays open";
+        EXPECT_EQ(ScriptedPrompts().records().size(), 0u) << "no question, no error: "
+                                                          << promptsOf("confirm").join(u'\n').toStdString()
+                                                          << promptsOf("error").join(u'\n').toStdString();
+        EXPECT_FALSE(designer());
+        if (designer()) {
             designer()->close();
             ProcessEvents();
         }
-        EXPECT_FALSE(designer());
-        EXPECT_EQ(snapshot(path, t.table), before);
         EXPECT_EQ(rowsOf(path, QStringLiteral("pragma foreign_key_check")), QStringList());
         EXPECT_EQ(rowsOf(path, QStringLiteral("pragma integrity_check")), QStringList(QStringLiteral("ok")));
+    }
+};
+
+const char *const kInPlace = "/* change the table in place */";
+const char *const kRebuild = "/* create table SQL */";
+
+TEST_F(AwkwardRoundTrip, adds_renames_retypes_and_drops_keeping_everything_else_without_a_question)
+{
+    const QString path = makeDatabase(QStringLiteral("awkward.db3"), kAwkward);
+    connectTo(path);
+    const QStringList tables{QStringLiteral("Maß \"quoted\" table's"), QStringLiteral("pairs"), QStringLiteral("parent"),
+                             QStringLiteral("child_cascade"), QStringLiteral("child_plain"), QStringLiteral("uniq"),
+                             QStringLiteral("seq"), QStringLiteral("norowid"), QStringLiteral("rowidcol"),
+                             QStringLiteral("order"), QStringLiteral("strict_gen"), QStringLiteral("tree"),
+                             QStringLiteral("pair_ref")};
+    for (const QString &table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        QStringList expected = snapshot(path, table);
+        expected.replaceInStrings(QRegularExpression(QStringLiteral("\\bnote\\b")), QStringLiteral("remark"));
+        change(path, table, kInPlace, [this] {
+            triggerWithDialog("actAddField", [](FieldDialogPage &page) {
+                page.retype(page.name(), QStringLiteral("added"));
+                page.chooseType(QStringLiteral("INTEGER"));
+                page.pressOk();
+            });
+        });
+        change(path, table, kInPlace, [this] {
+            ASSERT_TRUE(field(QStringLiteral("note")));
+            triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+                page.retype(page.name(), QStringLiteral("remark"));
+                page.pressOk();
+            });
+        });
+        change(path, table, kRebuild, [this] {
+            ASSERT_TRUE(field(QStringLiteral("added")));
+            triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+                page.chooseType(QStringLiteral("REAL"));
+                page.pressOk();
+            });
+        });
+        EXPECT_EQ(rowsOf(path, QStringLiteral("select type from pragma_table_info(%1) where name = 'added'")
+                                   .arg(QuoteString(table))),
+                  QStringList(QStringLiteral("REAL")));
+        change(path, table, kInPlace, [this] {
+            ASSERT_TRUE(field(QStringLiteral("added")));
+            trigger("actDeleteField");
+        });
+        EXPECT_EQ(snapshot(path, table), expected);
     }
     EXPECT_EQ(rowsOf(path, QStringLiteral("select name, seq from sqlite_sequence")), QStringList(QStringLiteral("seq|2")));
 }

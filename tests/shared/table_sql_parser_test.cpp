@@ -390,4 +390,39 @@ TEST(ParseCreateTable, reads_very_wide_tables_and_very_long_checks)
     EXPECT_FALSE(ParseCreateTable(deep.chopped(1)).valid);
 }
 
+// Where each part lies, so that a rebuild can edit the statement as written.
+TEST(TableSqlParser, places_each_column_its_name_type_and_clauses_and_each_table_constraint)
+{
+    const QString sql = Q("CREATE TABLE t ( \"a b\" NUMERIC(10, 2) /* c */ CONSTRAINT nn NOT NULL DEFAULT (1) "
+                          "REFERENCES p(id) ON DELETE CASCADE, g INTEGER GENERATED ALWAYS AS (1) STORED, n, "
+                          "PRIMARY KEY (n) UNIQUE (g) ) STRICT");
+    const TableDefinition table = ParseCreateTable(sql);
+    ASSERT_TRUE(table.valid);
+    auto at = [&](TextSpan span) { return sql.mid(span.start, span.end - span.start); };
+    EXPECT_EQ(at(table.body), Q(" \"a b\" NUMERIC(10, 2) /* c */ CONSTRAINT nn NOT NULL DEFAULT (1) REFERENCES p(id) "
+                                "ON DELETE CASCADE, g INTEGER GENERATED ALWAYS AS (1) STORED, n, PRIMARY KEY (n) UNIQUE (g) "));
+    const ColumnDefinition &a = table.columns[0];
+    EXPECT_EQ(at(a.span), Q("\"a b\" NUMERIC(10, 2) /* c */ CONSTRAINT nn NOT NULL DEFAULT (1) REFERENCES p(id) "
+                            "ON DELETE CASCADE"));
+    EXPECT_EQ(at(a.nameSpan), Q("\"a b\""));
+    EXPECT_EQ(at(a.typeSpan), Q("NUMERIC(10, 2)"));
+    EXPECT_EQ(a.clauseKinds,
+              QList<ColumnClause>({ColumnClause::NotNull, ColumnClause::Default, ColumnClause::References}));
+    QStringList clauses;
+    for (const TextSpan &span : a.clauseSpans)
+        clauses << at(span);
+    EXPECT_EQ(clauses, QStringList({Q("CONSTRAINT nn NOT NULL"), Q("DEFAULT (1)"), Q("REFERENCES p(id) ON DELETE CASCADE")}));
+    EXPECT_EQ(clauses, a.constraints);
+    EXPECT_EQ(at(table.columns[1].typeSpan), Q("INTEGER")) << "GENERATED ALWAYS is no part of the type";
+    EXPECT_EQ(table.columns[1].clauseKinds, QList<ColumnClause>({ColumnClause::Generated}));
+    const TextSpan none = table.columns[2].typeSpan;
+    EXPECT_EQ(none.start, none.end);
+    EXPECT_EQ(none.start, table.columns[2].nameSpan.end);
+    QStringList constraints;
+    for (const TextSpan &span : table.tableConstraintSpans)
+        constraints << at(span);
+    EXPECT_EQ(constraints, table.tableConstraints);
+    EXPECT_EQ(constraints, QStringList({Q("PRIMARY KEY (n)"), Q("UNIQUE (g)")}));
+}
+
 } // namespace

@@ -276,6 +276,82 @@ TEST_F(DmRebuildTest, temporary_tables_survive_a_rebuild_also_inside_an_open_tra
     EXPECT_EQ(dump(QStringLiteral("select id || d as x from t order by id")), QStringLiteral("14;24;34"));
 }
 
+TEST_F(DmRebuildTest, an_autoincrement_counter_above_the_largest_key_survives_the_rebuild)
+{
+    exec(QStringLiteral("create table seq(id integer primary key autoincrement, v text);"
+                        "insert into seq(v) values('a'), ('b'), ('c'); delete from seq where id > 1;"
+                        "create table empty(id integer primary key autoincrement);"
+                        "insert into empty default values; delete from empty;"));
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE seq(id integer primary key autoincrement, v text, w)"), {},
+                       {QStringLiteral("id=id"), QStringLiteral("v=v")}, QStringLiteral("seq")))
+        << errors().join(u'\n').toStdString();
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE empty(id integer primary key autoincrement, w)"), {},
+                       {QStringLiteral("id=id")}, QStringLiteral("empty")))
+        << errors().join(u'\n').toStdString();
+    EXPECT_EQ(dump(QStringLiteral("select name || '=' || seq as x from sqlite_sequence order by name")),
+              QStringLiteral("empty=1;seq=3"));
+    exec(QStringLiteral("insert into seq(v) values('d')"));
+    EXPECT_EQ(scalar(QStringLiteral("select max(id) from seq")), 4);
+}
+
+TEST_F(DmRebuildTest, generated_columns_are_computed_not_copied)
+{
+    exec(QStringLiteral("create table g(a integer, v as (a * 2), s as (a + 1) stored, b text);"
+                        "insert into g(a, b) values(1, 'x'), (2, 'y');"));
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE g(a integer, v as (a * 2), s as (a + 1) stored, b text, c)"), {},
+                       {QStringLiteral("a=a"), QStringLiteral("v=v"), QStringLiteral("s=s"), QStringLiteral("b=b")},
+                       QStringLiteral("g")))
+        << errors().join(u'\n').toStdString();
+    EXPECT_EQ(dump(QStringLiteral("select a || v || s || b as x from g order by a")), QStringLiteral("122x;243y"));
+}
+
+TEST_F(DmRebuildTest, changes_in_place_run_as_one_transaction)
+{
+    const QStringList statements{QStringLiteral("ALTER TABLE t RENAME COLUMN a TO name"),
+                                 QStringLiteral("ALTER TABLE t DROP COLUMN c"),
+                                 QStringLiteral("ALTER TABLE t ADD COLUMN d INTEGER NOT NULL DEFAULT(5)")};
+    prompts.clear();
+    ASSERT_TRUE(dm.AlterTable(&conn, log, nullptr, QStringLiteral("t"), statements, {}, {}, {}))
+        << errors().join(u'\n').toStdString();
+    EXPECT_EQ(log, QStringList({statements[0], "OK", statements[1], "OK", statements[2], "OK"}));
+    EXPECT_EQ(dump(QStringLiteral("select id || ',' || ifnull(name, 'N') || ',' || b || ',' || d as x from t order by id")),
+              QStringLiteral("1,one,10,5;2,N,20,5;3,it's,30,5"));
+    EXPECT_EQ(dm.ObjectKind(&conn, QStringLiteral("tb")), 3);
+    EXPECT_EQ(scalar(QStringLiteral("pragma legacy_alter_table")), 0);
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+TEST_F(DmRebuildTest, a_refused_change_in_place_rolls_back_all_of_it_and_says_so)
+{
+    const QString before = original();
+    // The index on b makes the engine refuse to drop it, after the rename went through.
+    EXPECT_FALSE(dm.AlterTable(&conn, log, nullptr, QStringLiteral("t"),
+                               {QStringLiteral("ALTER TABLE t RENAME COLUMN a TO name"), QStringLiteral("ALTER TABLE t DROP COLUMN b")},
+                               {}, {}, {}));
+    EXPECT_EQ(original(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from pragma_table_info('t') where name = 'a'")), 1);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("SQL command error:|"))) << errors()[0].toStdString();
+    EXPECT_TRUE(errors()[0].contains(QStringLiteral("rolled back"))) << errors()[0].toStdString();
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+TEST_F(DmRebuildTest, a_change_the_engine_refuses_in_place_is_rebuilt_in_the_same_transaction)
+{
+    exec(QStringLiteral("create trigger t_c after update on t begin select new.c; end"));
+    const QString deps = kDeps + QStringLiteral("\r\nCREATE TRIGGER t_c AFTER UPDATE ON t BEGIN SELECT 1; END;");
+    ASSERT_TRUE(dm.AlterTable(&conn, log, nullptr, QStringLiteral("t"),
+                              {QStringLiteral("ALTER TABLE t RENAME COLUMN a TO name"), QStringLiteral("ALTER TABLE t DROP COLUMN c")},
+                              QStringLiteral("CREATE TABLE t(id integer primary key, name text, b integer)"), deps,
+                              {QStringLiteral("id=id"), QStringLiteral("a=name"), QStringLiteral("b=b")}))
+        << errors().join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Refused in place: rebuilding the table..."))) << log.join(u'\n').toStdString();
+    EXPECT_EQ(dump(QStringLiteral("select id || ',' || ifnull(name, 'N') || ',' || b as x from t order by id")),
+              QStringLiteral("1,one,10;2,N,20;3,it's,30"));
+    EXPECT_EQ(dump(QStringLiteral("select name as x from sqlite_master order by name")), QStringLiteral("t;t_c;tb;tt"));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+}
+
 } // namespace
 
 // Another connection on the same file, holding it in one of SQLite's lock states.

@@ -1,5 +1,7 @@
 #include "table_definition.h"
 
+#include "create_table_text.h"
+
 #include "data/module_core.h"
 #include "sql_names.h"
 #include "sql_text.h"
@@ -50,26 +52,6 @@ QString QuotedDefault(const QString &typed)
     return QuoteString(inner);
 }
 
-// A default the user did not touch is written exactly as the table declared it.
-QString DefaultSql(const FieldRow &row)
-{
-    if (row.hasReadDefault && row.cell(kDefault) == row.readDefault)
-        return row.readDefault.trimmed();
-    const QString text = row.cell(kDefault).trimmed();
-    if (text.isEmpty())
-        return text;
-    const QString type = row.cell(kType);
-    return IsType(type, "VARCHAR") || IsType(type, "TEXT") ? QuotedDefault(text) : text;
-}
-
-// A name read from the table is written as it is; a typed one without the
-// blanks around it. The statement, the name map and the dependents all use it.
-QString WrittenName(const FieldRow &row)
-{
-    const QString name = row.cell(kName);
-    return row.hasOldName && name == row.oldName ? name : name.trimmed();
-}
-
 QString FieldName(const FieldRow &row)
 {
     return QuoteIdentifier(WrittenName(row));
@@ -77,24 +59,7 @@ QString FieldName(const FieldRow &row)
 
 QString ColumnSql(const FieldRow &row, bool singleKey)
 {
-    const QString type = row.cell(kType);
-    QString s = QStringLiteral("  ") + FieldName(row);
-    if (!type.isEmpty())
-        s += u' ' + type;
-    const QString length = row.cell(kLength).trimmed();
-    if ((IsType(type, "VARCHAR") || IsType(type, "NUMERIC")) && !length.isEmpty())
-        s += u'(' + length + u')';
-    if (row.notNull())
-        s += QStringLiteral(" NOT NULL");
-    if (singleKey && row.primaryKey())
-        s += QStringLiteral(" PRIMARY KEY");
-    const QString defaultText = DefaultSql(row);
-    if (!defaultText.isEmpty())
-        s += QStringLiteral(" DEFAULT(") + defaultText + u')';
-    const QString check = row.cell(kCheck).trimmed();
-    if (!check.isEmpty())
-        s += QStringLiteral(" CHECK(") + check + u')';
-    return s;
+    return QStringLiteral("  ") + ColumnText(row, singleKey && row.primaryKey());
 }
 
 // The marked rows in the order of the key as read; rows marked later follow in list order.
@@ -116,41 +81,6 @@ QStringList KeyNames(const FieldRows &rows)
     return names;
 }
 
-// A name as written in SQL without its quotes; empty when it is more than a name.
-QString Unquoted(const QString &written)
-{
-    const QString text = written.trimmed();
-    if (text.size() >= 2) {
-        const QChar open = text.front(), close = text.back();
-        if ((open == u'"' && close == u'"') || (open == u'`' && close == u'`') || (open == u'\'' && close == u'\''))
-            return text.mid(1, text.size() - 2).replace(QString(2, open), QString(open));
-        if (open == u'[' && close == u']')
-            return text.mid(1, text.size() - 2);
-    }
-    static const QRegularExpression plain(QStringLiteral("^\\w+$"), QRegularExpression::UseUnicodePropertiesOption);
-    return plain.match(text).hasMatch() ? text : QString();
-}
-
-// True when the constraint is a plain PRIMARY KEY over exactly the marked fields.
-bool MarksExpress(const QString &constraint, const QStringList &markedOldNames)
-{
-    static const QRegularExpression key(QStringLiteral("^PRIMARY\\s+KEY\\s*\\((.*)\\)$"),
-                                        QRegularExpression::CaseInsensitiveOption |
-                                            QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = key.match(constraint.trimmed());
-    if (!match.hasMatch())
-        return false;
-    const QStringList items = match.captured(1).split(u',');
-    if (items.size() != markedOldNames.size())
-        return false;
-    for (int i = 0; i < items.size(); ++i) {
-        const QString name = Unquoted(items.at(i));
-        if (name.isEmpty() || name.compare(markedOldNames.at(i), Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
-}
-
 // The column's CHECKs as one expression.
 QString JoinedChecks(const QStringList &checks)
 {
@@ -170,7 +100,7 @@ const ColumnDefinition *FindColumn(const TableDefinition &definition, const QStr
     return nullptr;
 }
 
-FieldRow RowFromInfo(const SqliteQuery &info, const TableDefinition &definition)
+FieldRow RowFromInfo(const SqliteQuery &info, const TableDefinition &definition, const QStringList &notes)
 {
     const QString name = info.text(QStringLiteral("name"));
     const QString type = info.text(QStringLiteral("type")).trimmed();
@@ -183,6 +113,7 @@ FieldRow RowFromInfo(const SqliteQuery &info, const TableDefinition &definition)
     }
     const SqlValue dflt = info.value(info.fieldIndex(QStringLiteral("dflt_value")));
     const ColumnDefinition *column = FindColumn(definition, name);
+    const qsizetype place = column ? column - definition.columns.constData() : -1;
     FieldRow row;
     row.cells = {name,
                  info.text(QStringLiteral("notnull")).toLongLong() != 0 ? kMark : QString(),
@@ -191,7 +122,8 @@ FieldRow RowFromInfo(const SqliteQuery &info, const TableDefinition &definition)
                  length,
                  dflt.text(),
                  column ? JoinedChecks(column->checks) : QString(),
-                 QString()};
+                 place >= 0 && place < notes.size() ? notes.at(place) : QString()};
+    row.readCells = row.cells;
     row.hasOldName = true;
     row.oldName = name;
     row.hasReadDefault = !dflt.isNull();
@@ -226,6 +158,15 @@ QString LengthText(int length, int decimals)
 
 void ReadLengthText(const QString &text, int &length, int &decimals)
 {
+    // "10,2" and "10, 2" as a type declares them: two numbers.
+    const QStringList parts = text.split(u',');
+    if (parts.size() == 2) {
+        bool lengthOk = false, decimalsOk = false;
+        length = parts.at(0).trimmed().toInt(&lengthOk);
+        decimals = parts.at(1).trimmed().toInt(&decimalsOk);
+        if (lengthOk && decimalsOk && length >= 0 && decimals >= 0)
+            return;
+    }
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed().replace(u',', u'.'), &ok);
     length = 0;
@@ -252,6 +193,50 @@ int RowIcon(const FieldRow &row)
 bool HasPrimaryKey(const FieldRows &rows)
 {
     return std::any_of(rows.begin(), rows.end(), [](const FieldRow &row) { return row.primaryKey(); });
+}
+
+QString WrittenName(const FieldRow &row)
+{
+    const QString name = row.cell(kName);
+    return row.hasOldName && name == row.oldName ? name : name.trimmed();
+}
+
+QString TypeText(const FieldRow &row)
+{
+    const QString type = row.cell(kType).trimmed();
+    const QString length = row.cell(kLength).trimmed();
+    return type.isEmpty() || length.isEmpty() ? type : type + u'(' + length + u')';
+}
+
+// A default the user did not touch is written exactly as the table declared it.
+QString DefaultText(const FieldRow &row)
+{
+    if (row.hasReadDefault && row.cell(kDefault) == row.readDefault)
+        return row.readDefault.trimmed();
+    const QString text = row.cell(kDefault).trimmed();
+    if (text.isEmpty())
+        return text;
+    const QString type = row.cell(kType);
+    return IsType(type, "VARCHAR") || IsType(type, "TEXT") ? QuotedDefault(text) : text;
+}
+
+QString ColumnText(const FieldRow &row, bool primaryKey)
+{
+    QString s = QuoteIdentifier(WrittenName(row));
+    const QString type = TypeText(row);
+    if (!type.isEmpty())
+        s += u' ' + type;
+    if (row.notNull())
+        s += QStringLiteral(" NOT NULL");
+    if (primaryKey)
+        s += QStringLiteral(" PRIMARY KEY");
+    const QString defaultText = DefaultText(row);
+    if (!defaultText.isEmpty())
+        s += QStringLiteral(" DEFAULT(") + defaultText + u')';
+    const QString check = row.cell(kCheck).trimmed();
+    if (!check.isEmpty())
+        s += QStringLiteral(" CHECK(") + check + u')';
+    return s;
 }
 
 Tfield_item ItemFromRow(const FieldRow &row)
@@ -359,11 +344,12 @@ LoadedTable LoadTable(TdmCore &dm, SqliteConnection *conn, const QString &table)
     LoadedTable loaded;
     loaded.createSql = dm.ObjectSQL(conn, table);
     const TableDefinition definition = ParseCreateTable(loaded.createSql);
+    const QStringList notes = ColumnNotes(loaded.createSql, definition);
     std::unique_ptr<SqliteQuery> info = dm.ReadTableInfo(conn, table, false);
     try {
         if (info && info->isOpen()) {
             for (info->first(); !info->eof(); info->next())
-                loaded.rows << RowFromInfo(*info, definition);
+                loaded.rows << RowFromInfo(*info, definition, notes);
         }
     } catch (const SqliteError &) {
         // A failing row ends the list where it stands.
@@ -392,83 +378,6 @@ bool ChangedSinceLoading(TdmCore &dm, SqliteConnection *conn, const QString &tab
     QStringList now;
     CaptureDependents(dm, conn, table, now);
     return now != dependents;
-}
-
-namespace {
-
-// The parts of a column constraint the field list has no place for: a
-// conflict clause, and the DESC of a key (an INTEGER key written DESC is no
-// rowid alias; rebuilt without it, it would become one).
-QStringList UnexpressedClauses(const QString &constraint)
-{
-    const QList<SqlToken> tokens = TokenizeSql(constraint).tokens;
-    auto word = [&](qsizetype i) {
-        return i < tokens.size() && tokens[i].kind == SqlToken::Word
-                   ? QStringView(constraint).mid(tokens[i].start, tokens[i].length)
-                   : QStringView();
-    };
-    QStringList found;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (IsKeyword(word(i), u"ON") && IsKeyword(word(i + 1), u"CONFLICT"))
-            found << QStringLiteral("ON CONFLICT ") + word(i + 2).toString().toUpper();
-        if (IsKeyword(word(i), u"PRIMARY") && IsKeyword(word(i + 1), u"KEY") && IsKeyword(word(i + 2), u"DESC"))
-            found << QStringLiteral("PRIMARY KEY DESC");
-    }
-    return found;
-}
-
-} // namespace
-
-QStringList LostFeatures(const QString &createSql, const FieldRows &rows)
-{
-    const TableDefinition definition = ParseCreateTable(createSql);
-    if (!definition.valid)
-        return {QStringLiteral("the table's definition, which could not be read: ") + definition.error};
-    QStringList kept, marked;
-    FieldRows keyRows;
-    for (const FieldRow &row : rows) {
-        if (!row.hasOldName)
-            continue;
-        kept << row.oldName.toUpper();
-        if (row.primaryKey())
-            keyRows << row;
-    }
-    std::stable_sort(keyRows.begin(), keyRows.end(),
-                     [](const FieldRow &a, const FieldRow &b) { return a.keyOrder < b.keyOrder; });
-    for (const FieldRow &row : keyRows)
-        marked << row.oldName;
-
-    QStringList lost;
-    for (const QString &constraint : definition.tableConstraints) {
-        if (!MarksExpress(constraint, marked))
-            lost << QStringLiteral("table constraint: ") + constraint;
-    }
-    for (const ColumnDefinition &column : definition.columns) {
-        const QString name = QuoteIdentifier(column.name);
-        if (column.generated) {
-            lost << QStringLiteral("generated column ") + name;
-            continue;
-        }
-        if (!kept.contains(column.name.toUpper()))
-            continue;
-        if (!column.references.isEmpty())
-            lost << name + u' ' + column.references;
-        if (column.unique)
-            lost << name + QStringLiteral(" UNIQUE");
-        if (!column.collation.isEmpty())
-            lost << name + QStringLiteral(" COLLATE ") + column.collation;
-        if (column.autoincrement)
-            lost << name + QStringLiteral(" AUTOINCREMENT");
-        for (const QString &constraint : column.constraints) {
-            for (const QString &clause : UnexpressedClauses(constraint))
-                lost << name + u' ' + clause;
-        }
-    }
-    if (definition.withoutRowid)
-        lost << QStringLiteral("WITHOUT ROWID");
-    if (definition.strict)
-        lost << QStringLiteral("STRICT");
-    return lost;
 }
 
 QByteArray DefinitionFileBytes(const QString &tableName, const FieldRows &rows)

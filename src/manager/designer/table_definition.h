@@ -33,6 +33,7 @@ enum Column : int {
 // definition file may have fewer), and what a row read from a table keeps of it.
 struct FieldRow {
     QStringList cells;
+    QStringList readCells; // the texts as read from the table; empty for a new row
     bool hasOldName = false;
     QString oldName;      // the name at loading
     bool hasReadDefault = false;
@@ -52,6 +53,16 @@ void ReadLengthText(const QString &text, int &length, int &decimals);
 // The list icon's position: 12 not null and key, 10 not null, 11 key, 1 otherwise.
 int RowIcon(const FieldRow &row);
 bool HasPrimaryKey(const FieldRows &rows);
+
+// The name as the statements write it: a name read from the table as it is,
+// a typed one without the blanks around it.
+QString WrittenName(const FieldRow &row);
+// The declared type with its length ("NUMERIC(10,2)"); empty when none.
+QString TypeText(const FieldRow &row);
+// The default as SQL: as the table declared it when untouched, a typed text quoted.
+QString DefaultText(const FieldRow &row);
+// The column definition of a row, without the note.
+QString ColumnText(const FieldRow &row, bool primaryKey);
 
 // The field dialog's record for a row, and the row's texts from a record.
 Tfield_item ItemFromRow(const FieldRow &row);
@@ -79,10 +90,6 @@ int CaptureDependents(TdmCore &dm, SqliteConnection *conn, const QString &table,
 // a rebuild from the loaded field list would then drop what was added since.
 bool ChangedSinceLoading(TdmCore &dm, SqliteConnection *conn, const QString &table, const QString &createSql,
                          const QStringList &dependents);
-
-// What a rebuild from rows would drop of the table created by createSql:
-// one line per feature the field list cannot express.
-QStringList LostFeatures(const QString &createSql, const FieldRows &rows);
 
 // Table-definition files: line 1 the table name, then eight lines per field.
 QByteArray DefinitionFileBytes(const QString &tableName, const FieldRows &rows);

@@ -2,6 +2,7 @@
 #include "table_designer.h"
 
 #include "data_module.h"
+#include "table_change_plan.h"
 #include "field_dialog.h"
 #include "platform/prompt_service.h"
 #include "result_lexer.h"
@@ -50,6 +51,62 @@ private:
     int64_t m_scale = 1;
 };
 
+tabledef::TableChangePlan PlanOf(SqliteConnection *conn, const QString &table, const QString &createSql,
+                                 const QStringList &captured, const tabledef::FieldRows &rows, bool dependentsEdited)
+{
+    tabledef::TableChangeInput input;
+    input.table = table;
+    input.createSql = createSql;
+    input.dependents = captured;
+    input.rows = rows;
+    input.engineVersion = conn ? tabledef::EngineVersionNumber(conn->version()) : 0;
+    input.dependentsEdited = dependentsEdited;
+    return tabledef::PlanTableChange(input);
+}
+
+// The editor may keep another line break than the plan writes.
+bool SameScript(QString shown, QString planned)
+{
+    return shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) ==
+           planned.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+bool IsCreateStatement(const QString &script)
+{
+    return StripComments(script).trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive);
+}
+
+// Asks before a change that removes more than the fields deleted.
+bool ConfirmLost(const QStringList &lost)
+{
+    return lost.isEmpty() ||
+           Prompts().confirm(QStringLiteral("This change removes more than the fields deleted. Continue?"),
+                             QStringLiteral("Warning"),
+                             QStringLiteral("Removed by the change:\n") + lost.join(QLatin1Char('\n')));
+}
+
+// What Execute! runs in modify mode: the plan, or the "Table" page as edited
+// by hand (a CREATE TABLE as the rebuild, other statements in place).
+struct TableChangeRun {
+    QString table;
+    tabledef::TableChangePlan plan;
+    QString script;
+    bool planned = false;
+    QString dependents;
+    QStringList nameMap;
+};
+
+bool RunChange(TdmCore &dm, SqliteConnection *conn, const TableChangeRun &run, QStringList &log, ProgressSink *progress)
+{
+    if (run.planned && run.plan.kind == tabledef::TableChangePlan::kInPlace)
+        return dm.AlterTable(conn, log, progress, run.table, run.plan.statements, run.plan.createSql, run.dependents,
+                             run.nameMap);
+    if (!run.planned && !IsCreateStatement(run.script))
+        return dm.AlterTable(conn, log, progress, run.table, {run.script}, QString(), run.dependents, run.nameMap);
+    return dm.ModifyTable(conn, log, progress, run.table, run.planned ? run.plan.createSql : run.script,
+                          run.dependents, run.nameMap);
+}
+
 } // namespace
 
 void TfSQL3table::onCreateTable()
@@ -62,12 +119,20 @@ void TfSQL3table::onCreateTable()
     m_pages->setCurrentWidget(pageVisible(m_dependingPage) ? m_dependingPage : m_tablePage);
 }
 
+// In modify mode the "Table" page shows what Execute! runs: the statements
+// that change the table in place, or the CREATE TABLE of its rebuild.
 void TfSQL3table::regenerateScripts()
 {
     m_filling = true;
-    m_tableEditor->setText(tabledef::BuildCreateSQL(m_rows, m_name->text()));
-    if (m_modifyMode && !m_dependingEdited)
-        m_depEditor->setText(tabledef::DependingScript(m_captured, m_rows));
+    if (m_modifyMode) {
+        const tabledef::TableChangePlan plan =
+            PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, m_dependingEdited);
+        m_tableEditor->setText(plan.script());
+        if (!m_dependingEdited)
+            m_depEditor->setText(plan.dependents);
+    } else {
+        m_tableEditor->setText(tabledef::BuildCreateSQL(m_rows, m_name->text()));
+    }
     m_filling = false;
 }
 
@@ -225,28 +290,43 @@ void TfSQL3table::modifyTable()
         sqlpane::SetResultText(m_tableResult, instruction + QLatin1Char('\n') + content);
         return;
     }
-    const QStringList lost = tabledef::LostFeatures(m_createSql, m_rows);
-    if (!lost.isEmpty() &&
-        !Prompts().confirm(QStringLiteral("Rebuilding the table drops what the field list cannot express. Continue?"),
-                           QStringLiteral("Warning"),
-                           QStringLiteral("Lost by the rebuild:\n") + lost.join(QLatin1Char('\n'))))
+    TableChangeRun run;
+    run.table = m_oldTableName;
+    run.plan = PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, m_dependingEdited);
+    run.script = m_tableEditor->text();
+    // Dependents edited after the page was filled still make the change a rebuild.
+    run.planned = SameScript(run.script, run.plan.script()) ||
+                  (m_dependingEdited &&
+                   SameScript(run.script, PlanOf(m_conn, m_oldTableName, m_createSql, m_captured, m_rows, false).script()));
+    if (run.planned && run.plan.kind == tabledef::TableChangePlan::kNothing) {
+        m_modified = false;
+        close();
         return;
-    const QString tmp = dm->TempTableName(m_conn);
-    if (!dm->ExecPair(m_conn, tabledef::BuildCreateSQL(m_rows, tmp), QStringLiteral("DROP TABLE ") + tmp))
+    }
+    if (run.planned && !ConfirmLost(run.plan.lost))
         return;
+    run.dependents = m_depEditor->text();
+    run.nameMap = tabledef::NameMap(m_rows);
     setProgressShown(true);
     PendingSelectionName() = m_name->text();
     QStringList log;
     BarProgress progress(m_progress);
-    const bool ok = dm->ModifyTable(m_conn, log, &progress, m_oldTableName, m_tableEditor->text(),
-                                    m_depEditor->text(), tabledef::NameMap(m_rows));
+    const bool ok = RunChange(*dm, m_conn, run, log, &progress);
     m_modified = !ok;
+    if (!ok)
+        log << dm->errorInstruction() << dm->errorContent();
     sqlpane::SetResultText(m_tableResult, log.join(QLatin1Char('\n')));
     sqlpane::SetResultText(m_depResult, log.join(QLatin1Char('\n')));
-    SendSuiteMessage(m_owner, suite::manager::kSchemaChanged, 1);
+    if (ok)
+        SendSuiteMessage(m_owner, suite::manager::kSchemaChanged, 1);
     updateActions();
     setProgressShown(false);
-    close();
+    if (ok) {
+        close();
+        return;
+    }
+    // The change was rolled back: the window stays with the table as loaded and the log.
+    m_pages->setCurrentWidget(m_tablePage);
 }
 
 void TfSQL3table::setProgressShown(bool shown)

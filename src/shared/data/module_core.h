@@ -106,6 +106,14 @@ public:
     // Table rebuild.
     bool ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
                      const QString &tableScript, const QString &dependentsScript, const QStringList &nameMap);
+    // Changes the table in place by the statements given (ALTER TABLE ...),
+    // all in one transaction. Should the engine refuse one, the rebuild by
+    // tableScript, dependentsScript and nameMap (as ModifyTable takes them)
+    // runs instead, in that same transaction; without a tableScript the
+    // refusal is the failure.
+    bool AlterTable(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
+                    const QStringList &statements, const QString &tableScript, const QString &dependentsScript,
+                    const QStringList &nameMap);
     bool CopyData(SqliteConnection *conn, const QStringList &nameMap, SqliteTable *source, SqliteTable *target,
                   const QString &table, ProgressSink *progress);
     QString TempTableName(SqliteConnection *conn);
@@ -145,6 +153,11 @@ private:
                   const QString &table, ProgressSink *progress);
     bool rebuildSteps(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
                       const QString &create, const QString &deps, const QStringList &nameMap, const QString &tmp);
+    bool alterSteps(SqliteConnection *conn, QStringList &log, const QStringList &statements);
+    bool copyStep(SqliteConnection *conn, const QStringList &nameMap, SqliteTable *source, SqliteTable *target,
+                  const QString &table, ProgressSink *progress);
+    // A table change that failed: its error shown with the word that nothing changed.
+    void failRolledBack(SqliteConnection *conn);
     bool runCommand(intptr_t owner, SqliteConnection *conn, QStringList &lines, const QString &sql, int kind,
                     const QString &objectName, int *errorAt);
     bool logStep(SqliteConnection *conn, QStringList &log, const QString &title, const QString &sql);

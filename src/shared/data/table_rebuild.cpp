@@ -5,7 +5,9 @@
 #include "sql_text.h"
 #include "platform/tick_clock.h"
 #include "sql_names.h"
+#include "sql_tokenizer.h"
 #include "sqlite/sqlite_progress.h"
+#include "table_sql_parser.h"
 
 #include <algorithm>
 
@@ -99,6 +101,60 @@ private:
     bool m_active = false;
 };
 
+// A table script runs as written, comments and all (a column's note is
+// one); one of comments only is no script.
+QString ScriptOrNothing(const QString &script)
+{
+    return TokenizeSql(script).tokens.isEmpty() ? QString() : script;
+}
+
+const QString kRolledBack = QStringLiteral("The table change was rolled back: the database is as it was.");
+
+// The generated columns of a table, upper-cased: they are computed, not copied.
+// Libraries without table_xinfo have none.
+QStringList GeneratedColumns(SqliteConnection &conn, const QString &table)
+{
+    QStringList names;
+    try {
+        SqliteStatement columns =
+            conn.prepare(QStringLiteral("select name from pragma_table_xinfo(?1) where hidden in (2, 3)"));
+        columns.bindText(1, table.toUtf8());
+        while (columns.step())
+            names << AsciiUpper(QString::fromUtf8(columns.columnBytes(0)));
+    } catch (const SqliteError &) {
+    }
+    return names;
+}
+
+bool HasAutoincrement(const QString &create)
+{
+    const TableDefinition definition = ParseCreateTable(create);
+    return std::any_of(definition.columns.begin(), definition.columns.end(),
+                       [](const ColumnDefinition &column) { return column.autoincrement; });
+}
+
+// The rename took the table's AUTOINCREMENT counter to the old table, and
+// the copy set a new one to the largest key copied: the new table goes on
+// counting where the old one stood, also above its largest key.
+void KeepSequence(SqliteConnection &conn, const QString &table, const QString &tmp)
+{
+    if (conn.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = 'sqlite_sequence'")) == 0)
+        return;
+    const QByteArray tableName = table.toUtf8(), oldName = tmp.toUtf8();
+    SqliteStatement update = conn.prepare(
+        QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?2), 0)) "
+                       "WHERE name = ?1"));
+    update.bindText(1, tableName);
+    update.bindText(2, oldName);
+    update.step();
+    SqliteStatement insert = conn.prepare(
+        QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, seq FROM sqlite_sequence WHERE name = ?2 "
+                       "AND NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)"));
+    insert.bindText(1, tableName);
+    insert.bindText(2, oldName);
+    insert.step();
+}
+
 // The source column of each target field: the old name the name map gives
 // for it, else its own name; -1 when the source table has no such column.
 std::vector<int> SourceColumns(const QStringList &nameMap, const SqliteTable &source, const SqliteTable &target)
@@ -168,10 +224,11 @@ QString TdmCore::TempTableName(SqliteConnection *conn)
     return name;
 }
 
+// Quiet: the failure is shown once, with the word that it was rolled back.
 bool TdmCore::logStep(SqliteConnection *conn, QStringList &log, const QString &title, const QString &sql)
 {
     log << title;
-    const bool ok = ExecSQL(conn, sql, false);
+    const bool ok = ExecSQL(conn, sql, true);
     log << (ok ? QStringLiteral("OK") : m_errorContent);
     return ok;
 }
@@ -180,11 +237,13 @@ bool TdmCore::ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink
                           const QString &tableScript, const QString &dependentsScript, const QStringList &nameMap)
 {
     log.clear();
-    const QString create = StripComments(tableScript);
+    const QString create = ScriptOrNothing(tableScript);
     const QString deps = StripComments(dependentsScript);
     const QString tmp = TempTableName(conn);
     if (create.isEmpty())
         return false;
+    m_errorInstruction.clear();
+    m_errorContent.clear();
     bool ok = false;
     try {
         AttachDataset(conn, nullptr);
@@ -195,9 +254,63 @@ bool TdmCore::ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink
         guard.finish(done);
         ok = done;
     } catch (const SqliteError &error) {
-        fail(conn, QStringLiteral("Modify table error:"), error.message());
+        fail(conn, QStringLiteral("Modify table error:"), error.message(), true);
     }
+    if (!ok)
+        failRolledBack(conn);
     return ok;
+}
+
+bool TdmCore::AlterTable(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
+                         const QStringList &statements, const QString &tableScript, const QString &dependentsScript,
+                         const QStringList &nameMap)
+{
+    log.clear();
+    m_errorInstruction.clear();
+    m_errorContent.clear();
+    const QString create = ScriptOrNothing(tableScript);
+    bool ok = false;
+    try {
+        AttachDataset(conn, nullptr);
+        if (!conn || !conn->connected())
+            throw SqliteError(QStringLiteral("Database is not open"));
+        RebuildGuard guard(*conn);
+        // Renames rewrite the indexes, triggers, views and foreign keys that name the column.
+        conn->execute(QStringLiteral("pragma legacy_alter_table = off"));
+        conn->execute(QStringLiteral("savepoint tessaly_in_place"));
+        bool done = alterSteps(conn, log, statements);
+        if (!done && !create.isEmpty() && conn->inTransaction()) {
+            conn->execute(QStringLiteral("rollback to tessaly_in_place"));
+            conn->execute(QStringLiteral("pragma legacy_alter_table = on"));
+            log << QStringLiteral("Refused in place: rebuilding the table...");
+            done = rebuildSteps(conn, log, progress, table, create, StripComments(dependentsScript), nameMap,
+                                TempTableName(conn));
+        }
+        guard.finish(done);
+        ok = done;
+    } catch (const SqliteError &error) {
+        fail(conn, QStringLiteral("Modify table error:"), error.message(), true);
+    }
+    if (!ok)
+        failRolledBack(conn);
+    return ok;
+}
+
+bool TdmCore::alterSteps(SqliteConnection *conn, QStringList &log, const QStringList &statements)
+{
+    for (const QString &statement : statements) {
+        if (!logStep(conn, log, statement, statement))
+            return false;
+    }
+    return conn->inTransaction();
+}
+
+void TdmCore::failRolledBack(SqliteConnection *conn)
+{
+    const QString instruction =
+        m_errorInstruction.isEmpty() ? QStringLiteral("Modify table error:") : m_errorInstruction;
+    const QString content = m_errorContent.isEmpty() ? QStringLiteral("The table could not be changed.") : m_errorContent;
+    fail(conn, instruction, content + QStringLiteral("\n") + kRolledBack);
 }
 
 bool TdmCore::rebuildSteps(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
@@ -214,12 +327,20 @@ bool TdmCore::rebuildSteps(SqliteConnection *conn, QStringList &log, ProgressSin
     std::unique_ptr<SqliteTable> target = OpenTable(conn, table);
     bool ok = source->isOpen() && target->isOpen();
     if (ok && !source->isEmpty())
-        ok = CopyData(conn, nameMap, source.get(), target.get(), table, progress);
+        ok = copyStep(conn, nameMap, source.get(), target.get(), table, progress);
     FreeDataset(source);
     FreeDataset(target);
     if (!ok)
         return false;
-    logStep(conn, log, QStringLiteral("Drop temporary table..."), QStringLiteral("DROP TABLE %1").arg(tmp));
+    try {
+        if (HasAutoincrement(create))
+            KeepSequence(*conn, table, tmp);
+    } catch (const SqliteError &error) {
+        fail(conn, QStringLiteral("Data copy error:"), error.message(), true);
+        return false;
+    }
+    if (!logStep(conn, log, QStringLiteral("Drop temporary table..."), QStringLiteral("DROP TABLE %1").arg(tmp)))
+        return false;
     if (!deps.isEmpty())
         ok = logStep(conn, log, QStringLiteral("Create indexes and triggers..."), deps);
     // An error that ended the transaction by itself leaves nothing to commit.
@@ -229,12 +350,24 @@ bool TdmCore::rebuildSteps(SqliteConnection *conn, QStringList &log, ProgressSin
 bool TdmCore::CopyData(SqliteConnection *conn, const QStringList &nameMap, SqliteTable *source, SqliteTable *target,
                        const QString &table, ProgressSink *progress)
 {
+    if (copyStep(conn, nameMap, source, target, table, progress))
+        return true;
+    if (!m_errorContent.isEmpty())
+        fail(conn, m_errorInstruction, m_errorContent);
+    return false;
+}
+
+// Quiet: the rebuild shows its failure once, when it has been rolled back.
+bool TdmCore::copyStep(SqliteConnection *conn, const QStringList &nameMap, SqliteTable *source, SqliteTable *target,
+                       const QString &table, ProgressSink *progress)
+{
+    m_errorContent.clear();
     if (!source || !target || !source->isOpen() || !target->isOpen())
         return false;
     try {
         return copyRows(conn, nameMap, source, target, table, progress);
     } catch (const SqliteError &error) {
-        fail(conn, QStringLiteral("Data copy error:"), error.message());
+        fail(conn, QStringLiteral("Data copy error:"), error.message(), true);
         return false;
     }
 }
@@ -245,9 +378,10 @@ bool TdmCore::copyRows(SqliteConnection *conn, const QStringList &nameMap, Sqlit
     if (!conn || !conn->connected())
         return false;
     const std::vector<int> columns = SourceColumns(nameMap, *source, *target);
+    const QStringList generated = GeneratedColumns(*conn, table);
     QStringList names, selected;
     for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i] < 0)
+        if (columns[i] < 0 || generated.contains(AsciiUpper(target->fields()[i].name)))
             continue;
         names << QuoteIdentifier(target->fields()[i].name);
         selected << QuoteIdentifier(source->fields()[size_t(columns[i])].name);
