@@ -971,6 +971,27 @@ protected:
                                            "order by name").arg(quoted)) +
                rowsOf(path, QStringLiteral("select seq from sqlite_sequence where name = %1").arg(quoted));
     }
+    // The columns, values with their storage classes and dependents, without
+    // the statement text (a note is a comment in it).
+    QStringList contentSnapshot(const QString &path, const QString &table) const
+    {
+        const QStringList columns =
+            rowsOf(path, QStringLiteral("select name from pragma_table_info(%1)").arg(QuoteString(table)));
+        return rowsOf(path, InfoQuery(table)) + rowsOf(path, ValuesQuery(columns, table)) +
+               rowsOf(path, DependentsQuery(table));
+    }
+    // Changes the note of the field called "note" through the field dialog.
+    void changeNote(const QString &note)
+    {
+        QTreeWidgetItem *item = field(QStringLiteral("note"));
+        ASSERT_TRUE(item);
+        triggerWithDialog("actEditField", [note](FieldDialogPage &page) {
+            page.retype(page.note(), note);
+            page.pressOk();
+        });
+        ASSERT_TRUE(designer()->isModified());
+        ASSERT_EQ(item->text(tabledef::kNote), note);
+    }
     QTreeWidgetItem *field(const QString &name) const
     {
         auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
@@ -1073,7 +1094,7 @@ TEST_F(AwkwardRoundTrip, modifies_tables_whose_names_begin_outside_a_to_z)
     connectTo(path);
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
-        const QStringList before = snapshot(path, name);
+        const QStringList before = contentSnapshot(path, name);
         click({QStringLiteral("Tables"), name});
         run("actModifyTable");
         ASSERT_TRUE(designer());
@@ -1084,7 +1105,7 @@ TEST_F(AwkwardRoundTrip, modifies_tables_whose_names_begin_outside_a_to_z)
         trigger("actRunSQL");
         EXPECT_EQ(promptsOf("error"), QStringList());
         EXPECT_FALSE(designer());
-        EXPECT_EQ(snapshot(path, name), before);
+        EXPECT_EQ(contentSnapshot(path, name), before);
         const QStringList sql =
             rowsOf(path, QStringLiteral("select sql from sqlite_master where name = %1").arg(QuoteString(name)));
         ASSERT_EQ(sql.size(), 1);
@@ -1098,7 +1119,7 @@ TEST_F(AwkwardRoundTrip, a_column_without_a_type_keeps_none_when_its_note_change
                                 QStringLiteral("CREATE TABLE loose (a, b TEXT, c);"
                                                "INSERT INTO loose VALUES (1, 'x', x'00'), ('2', 3, 2.5), "
                                                "(NULL, NULL, 'z');"));
-    const QStringList before = snapshot(path, QStringLiteral("loose"));
+    const QStringList before = contentSnapshot(path, QStringLiteral("loose"));
     auto *list = designer()->findChild<QTreeWidget *>(QStringLiteral("lvFields"));
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(list->topLevelItem(0)->text(tabledef::kType), QStringLiteral("(no type)"));
@@ -1120,7 +1141,7 @@ TEST_F(AwkwardRoundTrip, a_column_without_a_type_keeps_none_when_its_note_change
     trigger("actRunSQL");
     EXPECT_EQ(promptsOf("error"), QStringList());
     EXPECT_FALSE(designer());
-    EXPECT_EQ(snapshot(path, QStringLiteral("loose")), before);
+    EXPECT_EQ(contentSnapshot(path, QStringLiteral("loose")), before);
     EXPECT_EQ(rowsOf(path, QStringLiteral("select name || ':' || type from pragma_table_info('loose')")),
               QStringList({"a:", "b:TEXT", "c:"}));
     EXPECT_TRUE(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 'loose'"))
