@@ -166,7 +166,9 @@ void TfDataField::buildLayout()
 void TfDataField::load(const Tfield_item &item)
 {
     loadValues(item);
-    applyTypeRules();
+    // A type as the table declares it is shown as it is: VARCHAR without a
+    // length stays without one until the user changes the type or length.
+    enableTypeBoxes();
     applyFlags(item);
     updateOk();
     m_loaded = snapshot();
@@ -230,17 +232,27 @@ void TfDataField::applyFlags(const Tfield_item &item)
         Enable({m_name, m_type, m_length, m_decimals, m_default, m_check, m_note}, false);
 }
 
+bool TfDataField::typeTakesLength() const
+{
+    const QString type = ownTypeSelected() ? QString() : m_type->currentText(); // empty while none is selected
+    return type == QLatin1String("NUMERIC") || type == QLatin1String("VARCHAR");
+}
+
+void TfDataField::enableTypeBoxes()
+{
+    const bool numeric = !ownTypeSelected() && m_type->currentText() == QLatin1String("NUMERIC");
+    m_length->setEnabled(typeTakesLength() && !m_readOnly);
+    m_decimals->setEnabled(numeric && !m_readOnly);
+}
+
 void TfDataField::applyTypeRules()
 {
-    const bool own = ownTypeSelected();
-    const QString type = own ? QString() : m_type->currentText(); // empty while none is selected
-    const bool numeric = type == QLatin1String("NUMERIC");
-    const bool hasLength = numeric || type == QLatin1String("VARCHAR");
-    m_length->setEnabled(hasLength && !m_readOnly);
-    m_decimals->setEnabled(numeric && !m_readOnly);
+    enableTypeBoxes();
     // The table's own type keeps the length it was declared with.
-    if (own)
+    if (ownTypeSelected())
         return;
+    const bool numeric = m_type->currentText() == QLatin1String("NUMERIC");
+    const bool hasLength = typeTakesLength();
     if (!hasLength)
         m_length->setValue(0);
     else if (m_length->value() == 0)
@@ -288,12 +300,15 @@ void TfDataField::store(Tfield_item &item) const
 }
 
 // The values are compared and stored as the type rules leave them (a length
-// cleared to 0 comes back as 8).
+// cleared to 0 comes back as 8); a type and length left as loaded stay as the
+// table declares them.
 void TfDataField::accept()
 {
     if (!m_ok->isEnabled())
         return;
-    applyTypeRules();
+    const Snapshot now = snapshot();
+    if (now.type != m_loaded.type || now.length != m_loaded.length || now.decimals != m_loaded.decimals)
+        applyTypeRules();
     QDialog::accept();
 }
 

@@ -67,6 +67,8 @@ private:
     void offerOwnType(const QString &type);
     bool ownTypeSelected() const;
     void applyFlags(const Tfield_item &item);
+    bool typeTakesLength() const;
+    void enableTypeBoxes();
     void applyTypeRules();
     // A NOT NULL field new to a table that holds rows has no value for them
     // without a default.

@@ -147,9 +147,10 @@ TEST(FieldDialog, opens_with_the_values_and_restrictions_of_the_field)
           .textsEnabled = true, .primaryKeyEnabled = true, .okEnabled = true}},
         {"BLOB of a table with rows keeps its type", Existing(kRows | kHasPk, "B", "Blob"),
          {.name = "B", .type = "BLOB", .nameEnabled = true, .textsEnabled = true, .okEnabled = true}},
-        {"INTEGER of a table with rows may change type; a stale length goes", Existing(kRows, "N", "INTEGER", 5),
-         {.name = "N", .type = "INTEGER", .nameEnabled = true, .typeEnabled = true, .textsEnabled = true,
-          .primaryKeyEnabled = true, .okEnabled = true}},
+        {"INTEGER(5) of a table with rows may change type; its length shows as declared",
+         Existing(kRows, "N", "INTEGER", 5),
+         {.name = "N", .type = "INTEGER", .length = 5, .nameEnabled = true, .typeEnabled = true,
+          .textsEnabled = true, .primaryKeyEnabled = true, .okEnabled = true}},
         {"a type the list lacks is offered as declared, its length kept", Existing(0, "F", "decimal", 10, 2),
          {.name = "F", .type = "decimal", .length = 10, .decimals = 2, .nameEnabled = true, .typeEnabled = true,
           .textsEnabled = true, .primaryKeyEnabled = true, .notNullEnabled = true, .okEnabled = true}},
@@ -160,8 +161,8 @@ TEST(FieldDialog, opens_with_the_values_and_restrictions_of_the_field)
          {.name = "P", .type = "NUMERIC", .length = 10, .decimals = 2, .nameEnabled = true, .typeEnabled = true,
           .lengthEnabled = true, .decimalsEnabled = true, .textsEnabled = true, .primaryKeyEnabled = true,
           .notNullEnabled = true, .okEnabled = true}},
-        {"VARCHAR without a length gets 8", Existing(0, "V", "VARCHAR", 0, 3),
-         {.name = "V", .type = "VARCHAR", .length = 8, .nameEnabled = true, .typeEnabled = true,
+        {"VARCHAR declared without a length shows none", Existing(0, "V", "VARCHAR", 0, 3),
+         {.name = "V", .type = "VARCHAR", .decimals = 3, .nameEnabled = true, .typeEnabled = true,
           .lengthEnabled = true, .textsEnabled = true, .primaryKeyEnabled = true, .notNullEnabled = true,
           .okEnabled = true}},
         {"numbers beyond the ranges are held at their ends", Existing(0, "P", "NUMERIC", 5000, 9),
@@ -228,6 +229,24 @@ TEST(FieldDialog, answers_and_stores_what_the_user_changed)
              f.FieldType = "INTEGER";
              f.Length = f.Decimals = 0;
          })},
+        {"a VARCHAR declared without a length keeps none when the note changes", Existing(0, "V", "VARCHAR"), true,
+         [](FieldDialogPage &p) {
+             p.retype(p.note(), "free");
+             p.pressOk();
+         },
+         true, With(Existing(0, "V", "VARCHAR"), [](auto &f) { f.Note = "free"; })},
+        {"FLOAT(8) keeps its length when the note changes", Existing(0, "F", "FLOAT", 8), true,
+         [](FieldDialogPage &p) {
+             p.retype(p.note(), "approx");
+             p.pressOk();
+         },
+         true, With(Existing(0, "F", "FLOAT", 8), [](auto &f) { f.Note = "approx"; })},
+        {"a length cleared to 0 by the user comes back as 8", Existing(0, "V", "VARCHAR", 12), true,
+         [](FieldDialogPage &p) {
+             p.length()->setValue(0);
+             p.pressOk();
+         },
+         true, Existing(0, "V", "VARCHAR", 8)},
         {"a type from outside the list stays when the note changes", Existing(0, "F", "Char", 2), true,
          [](FieldDialogPage &p) {
              p.retype(p.note(), "code");
