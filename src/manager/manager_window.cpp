@@ -351,7 +351,7 @@ int TfSQL3Window::nameQuery(int operation, TTableParams *params) const
     }
     case suite::manager::kCompleteNames:
         params->list.clear();
-        TdmCore::FillKeywords(params->list, m_conn->engine());
+        TdmCore::FillKeywords(params->list);
         for (SchemaTree::Root root : {SchemaTree::kTables, SchemaTree::kViews, SchemaTree::kTriggers,
                                       SchemaTree::kIndexes})
             params->list << m_tree->childTexts(root);

@@ -375,8 +375,6 @@ TEST(DmEditorSupportTest, keywords_come_from_the_loaded_library)
     QStringList fixed;
     TdmCore::FillKeywords(fixed);
     EXPECT_EQ(TdmCore::SqlKeywords(nullptr), fixed.mid(0, 55)) << "no library: the fixed list";
-    QStringList completion;
-    EXPECT_EQ(TdmCore::FillKeywords(completion, conn.engine()), words.size() + 20);
 }
 
 TEST_F(DmExecTest, run_select_of_a_constant_shows_header_separator_and_row)

@@ -105,9 +105,8 @@ public:
     QString saveFileName() const { return m_saveFileName; }
     void setSaveDialogTitle(const QString &title) { m_saveTitle = title; }
     static int FillKeywords(QStringList &list);
-    // The same with the keywords of that engine's library (the fixed list
-    // when it has no keyword list or engine is null).
-    static int FillKeywords(QStringList &list, const SqliteEngine *engine);
+    // The keywords of that engine's library; the fixed list of FillKeywords
+    // when it has no keyword list or engine is null.
     static QStringList SqlKeywords(const SqliteEngine *engine);
     static int FillFunctions(QStringList &list);
     static void NameKeyFilter(QChar &key);

@@ -267,12 +267,7 @@ bool TdmCore::SaveFileDialog(const QString &extension, const QString &filter)
 
 int TdmCore::FillKeywords(QStringList &list)
 {
-    return FillKeywords(list, nullptr);
-}
-
-int TdmCore::FillKeywords(QStringList &list, const SqliteEngine *engine)
-{
-    list << SqlKeywords(engine);
+    list << SqlKeywords(nullptr);
     return FillFunctions(list);
 }
 
