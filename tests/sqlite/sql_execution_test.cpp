@@ -272,6 +272,28 @@ TEST_F(DmExecTest, a_script_shows_every_outcome_in_order_and_stops_at_the_first_
     ASSERT_EQ(dm.messages.size(), 1u) << "the script created a table";
 }
 
+// A long dump keeps the pane readable: after the first 1000 outcomes the
+// quiet ones are summed up, while every later result still shows.
+TEST_F(DmExecTest, a_long_script_sums_up_its_later_changes_but_shows_every_result)
+{
+    exec(QStringLiteral("create table d(a)"));
+    QString script;
+    for (int i = 0; i < 1005; ++i)
+        script += QStringLiteral("insert into d values (%1);\n").arg(i);
+    script += QStringLiteral("select count(*) as n from d;\ninsert into d values (1), (2);\ncreate table e(a);\n"
+                             "select 1 as one;");
+    ASSERT_TRUE(dm.RunScript(0, &conn, lines, nullptr, script, {}));
+    ASSERT_EQ(lines.count(QStringLiteral("1 row changed.")), 1000);
+    const QStringList tail{QStringLiteral("5 more statements"), QStringLiteral("5 rows changed."), {},
+                           QStringLiteral("select count(*) as n from d \u2014 1 row"), Row({{"n", 4}}),
+                           QStringLiteral("-----|-"), Row({{"1005", 4}}), {},
+                           QStringLiteral("2 more statements"), QStringLiteral("2 rows changed."), {},
+                           QStringLiteral("select 1 as one \u2014 1 row"), Row({{"one", 3}}), QStringLiteral("----|-"),
+                           Row({{"1", 3}})};
+    EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail);
+    EXPECT_EQ(lines[lines.size() - tail.size() - 3], QStringLiteral("insert into d values (999)"));
+}
+
 TEST_F(DmExecTest, a_statement_label_is_its_first_sixty_characters_on_one_line)
 {
     EXPECT_EQ(StatementLabel(QStringLiteral("select\r\n   1 ;")), QStringLiteral("select 1"));

@@ -9,6 +9,7 @@
 #include "sqlite/sqlite_script.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -17,6 +18,9 @@ namespace tessaly {
 namespace {
 
 constexpr int kLabelLength = 60;
+// Outcomes shown one by one; the quiet ones after them (changes and "OK")
+// are summed up, so that a long dump does not fill the pane with its INSERTs.
+constexpr size_t kShownOutcomes = 1000;
 // Engine steps between two questions to the observer: a few microseconds.
 constexpr int kStepsPerQuestion = 1000;
 
@@ -87,6 +91,10 @@ struct Block {
     QString label;
     QString count; // after the label of a result: its row count
     QStringList body;
+    // A summary of quiet outcomes: how many, and the rows they changed
+    // (-1 when none of them was a data change).
+    int64_t folded = 0;
+    int64_t foldedChanges = -1;
 };
 
 class ScriptRun {
@@ -119,6 +127,7 @@ private:
     {
         const bool wasInTransaction = m_conn.inTransaction();
         m_returnsRows = false;
+        m_quietChanges = kNotQuiet;
         Block block;
         try {
             if (!m_script.next())
@@ -143,8 +152,21 @@ private:
             else
                 failed(block, error);
         }
-        m_blocks.push_back(block);
+        if (m_quietChanges != kNotQuiet && m_blocks.size() >= kShownOutcomes)
+            fold();
+        else
+            m_blocks.push_back(block);
         return true;
+    }
+
+    void fold()
+    {
+        if (m_blocks.back().folded == 0)
+            m_blocks.emplace_back();
+        Block &summary = m_blocks.back();
+        ++summary.folded;
+        if (m_quietChanges >= 0)
+            summary.foldedChanges = std::max<int64_t>(summary.foldedChanges, 0) + m_quietChanges;
     }
 
     void runStatement(Block &block)
@@ -168,10 +190,8 @@ private:
         // The engine counts only INSERT, UPDATE and DELETE; one that changed
         // no row says so too.
         const bool changed = m_conn.totalChanges() != totalBefore;
-        if (changed || (!statement.readOnly() && IsDataChange(m_script.text())))
-            block.body << RowsChangedText(m_conn.changes());
-        else
-            block.body << QStringLiteral("OK");
+        m_quietChanges = changed || (!statement.readOnly() && IsDataChange(m_script.text())) ? m_conn.changes() : -1;
+        block.body << (m_quietChanges >= 0 ? RowsChangedText(m_quietChanges) : QStringLiteral("OK"));
     }
 
     static bool IsQueryPlan(const SqliteStatement &statement)
@@ -229,6 +249,11 @@ private:
             const Block &block = m_blocks[i];
             if (i > 0)
                 lines << QString();
+            if (block.folded > 0) {
+                lines << Plural(block.folded, "1 more statement", "%1 more statements")
+                      << (block.foldedChanges >= 0 ? RowsChangedText(block.foldedChanges) : QStringLiteral("OK"));
+                continue;
+            }
             lines << (block.count.isEmpty() ? block.label : block.label + QStringLiteral(" \u2014 ") + block.count);
             lines << block.body;
         }
@@ -255,6 +280,11 @@ private:
     std::vector<Block> m_blocks;
     bool m_stopRequested = false;
     bool m_returnsRows = false; // the statement running now
+    // What the statement that ran last changed, when it returned no rows
+    // and did not fail: its row count, -1 for none of INSERT, UPDATE and
+    // DELETE; else kNotQuiet.
+    static constexpr int64_t kNotQuiet = -2;
+    int64_t m_quietChanges = kNotQuiet;
 };
 
 } // namespace
