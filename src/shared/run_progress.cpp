@@ -47,7 +47,9 @@ bool RunProgress::carryOn()
     }
     updateText();
     m_lastEvents.start();
-    QApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+    // Window-system events may come through a socket notifier: only
+    // timers wait.
+    QApplication::processEvents(QEventLoop::X11ExcludeTimers);
     m_stopped = !m_dialog || m_dialog->wasCanceled();
     return !m_stopped;
 }

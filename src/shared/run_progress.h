@@ -15,8 +15,8 @@ namespace tessaly {
 // button that has the engine interrupt it. The engine asks this observer
 // every few thousand steps, and then the windows get their events: they
 // keep painting while the dialog keeps the user from starting other work.
-// Timers and sockets wait for the end of the run, since what they start may
-// use the busy connection.
+// Timers wait for the end of the run, since what they start may use the
+// busy connection.
 class RunProgress final : public ScriptObserver {
 public:
     // Shown after this long.
