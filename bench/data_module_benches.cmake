@@ -2,7 +2,7 @@
 # select, and the table dataset. Fixtures are made by the benches and kept
 # under the build folder.
 set(TESSALY_BENCH_DATA ${CMAKE_BINARY_DIR}/bench-data)
-foreach(bench modify_table_bench export_csv_bench run_select_bench table_dataset_bench)
+foreach(bench modify_table_bench export_csv_bench run_select_bench run_script_bench table_dataset_bench)
   tessaly_add_bench(${bench} ${CMAKE_CURRENT_LIST_DIR}/${bench}.cpp)
   target_link_libraries(${bench} PRIVATE tessaly_dm)
   target_compile_definitions(${bench} PRIVATE

@@ -2,6 +2,8 @@
 // rows to /dev/null: one pass over the result, only the shown rows kept.
 #include "bench_support.h"
 
+#include "data/script_results.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -30,8 +32,17 @@ int main(int argc, char *argv[])
         ours = std::min(ours, Seconds([&] { ok = dm.RunSelect(&conn, lines, query, &keywords) && ok; }));
         growth = std::max(growth, PeakGrowthMb(start));
     }
-    std::fprintf(stderr, "  run_select: ours %.2f s, shell %.2f s, %lld lines\n", ours, shell,
-                 static_cast<long long>(lines.size()));
+    // The SQL window's way to the same table: the script runner, asked by a
+    // progress observer as it runs.
+    struct : ScriptObserver {
+        void starting(const QString &) override {}
+        bool carryOn() override { return true; }
+    } onlooker;
+    const double window = Seconds([&] {
+        ok = dm.RunScript(0, &conn, lines, &keywords, query, {}, nullptr, &onlooker) && ok;
+    });
+    std::fprintf(stderr, "  run_select: ours %.2f s, shell %.2f s, %lld lines; through RunScript %.2f s\n", ours, shell,
+                 static_cast<long long>(lines.size()), window);
     const bool timeOk = Report("run_select", ok ? ours / shell : 99, 0.8);
     const bool memoryOk = Report("run_select_memory_mb", growth, 16);
     return timeOk && memoryOk ? 0 : 1;

@@ -31,13 +31,13 @@ const QString kSqlFilter = QStringLiteral("SQL commands (*.SQL)|*.sql|All files 
 // that face's few variants.
 class SqlSyntaxLexer final : public QsciLexerSQL {
 public:
-    explicit SqlSyntaxLexer(const QStringList *tableNames, QObject *parent)
+    SqlSyntaxLexer(const QStringList *tableNames, const QStringList &keywords, QObject *parent)
         : QsciLexerSQL(parent), m_tableNames(tableNames)
     {
-        QStringList words;
-        TdmCore::FillKeywords(words);
-        m_keywords = words.mid(0, 55).join(u' ').toLower().toLatin1();
-        m_functions = words.mid(55).join(u' ').toLatin1();
+        setKeywords(keywords);
+        QStringList functions;
+        TdmCore::FillFunctions(functions);
+        m_functions = functions.join(u' ').toLatin1();
         setColor(Qt::gray, Comment);
         setColor(Qt::gray, CommentLine);
         setColor(Qt::darkGreen, SingleQuotedString);
@@ -60,6 +60,8 @@ public:
         font.setItalic(standard.italic());
         return font;
     }
+
+    void setKeywords(const QStringList &keywords) { m_keywords = keywords.join(u' ').toLower().toUtf8(); }
 
     const char *keywords(int set) const override
     {
@@ -95,7 +97,7 @@ QString TextBeforeCaret(QsciScintilla *editor)
 
 } // namespace
 
-Tdm::Tdm()
+Tdm::Tdm() : m_keywords(SqlKeywords(nullptr))
 {
     setObjectName(QStringLiteral("dm"));
 }
@@ -115,8 +117,20 @@ void Tdm::setCurrentEditor(QsciScintilla *editor)
 QsciLexerSQL *Tdm::SQLSyntax()
 {
     if (!m_sqlSyntax)
-        m_sqlSyntax = new SqlSyntaxLexer(&m_tableNames, this);
+        m_sqlSyntax = new SqlSyntaxLexer(&m_tableNames, m_keywords, this);
     return m_sqlSyntax;
+}
+
+void Tdm::connectionOpened(const SqliteConnection &conn)
+{
+    const QStringList keywords = SqlKeywords(conn.engine());
+    if (keywords == m_keywords)
+        return;
+    m_keywords = keywords;
+    if (m_sqlSyntax) {
+        static_cast<SqlSyntaxLexer *>(m_sqlSyntax)->setKeywords(keywords);
+        applyKeywordSet(1);
+    }
 }
 
 void Tdm::setTableNames(const QStringList &names)
@@ -137,19 +151,25 @@ void Tdm::clearTableNames()
     applyTableNames();
 }
 
+void Tdm::applyTableNames()
+{
+    applyKeywordSet(6);
+}
+
 // An editor reads the keyword lists once, when it gets the lexer; later
 // lists are handed to each editor and its text is styled again.
-void Tdm::applyTableNames()
+void Tdm::applyKeywordSet(int set)
 {
     if (!m_sqlSyntax)
         return;
-    const QByteArray names(m_sqlSyntax->keywords(6));
+    const QByteArray words(m_sqlSyntax->keywords(set));
     const QList<QWidget *> widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets) {
         auto *editor = qobject_cast<QsciScintilla *>(widget);
         if (!editor || editor->lexer() != m_sqlSyntax)
             continue;
-        editor->SendScintilla(QsciScintillaBase::SCI_SETKEYWORDS, 5UL, names.constData());
+        editor->SendScintilla(QsciScintillaBase::SCI_SETKEYWORDS, static_cast<unsigned long>(set - 1),
+                              words.constData());
         editor->recolor();
     }
 }

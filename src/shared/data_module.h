@@ -25,8 +25,10 @@ public:
 
     // The highlighter of every SQL editor; table names show in its second
     // keyword set. A change of the names reaches every editor that uses it,
-    // also those that got it before.
+    // also those that got it before. Its keywords are those of the library
+    // the last connection opened with (the fixed list before any).
     QsciLexerSQL *SQLSyntax();
+    QStringList sqlKeywords() const { return m_keywords; }
     void setTableNames(const QStringList &names);
     void addTableName(const QString &name);
     void clearTableNames();
@@ -51,12 +53,16 @@ public:
 
 protected:
     intptr_t sendToWindow(intptr_t window, int operation, intptr_t argument) override;
+    void connectionOpened(const SqliteConnection &conn) override;
 
 private:
     void applyTableNames();
+    // Hands a keyword set of the highlighter to every editor that uses it.
+    void applyKeywordSet(int set);
 
     QsciLexerSQL *m_sqlSyntax = nullptr;
     QStringList m_tableNames;
+    QStringList m_keywords;
     QAction *m_actLoadSQL = nullptr;
     QAction *m_actSaveSQL = nullptr;
     QPointer<QObject> m_currentEditor; // a QsciScintilla

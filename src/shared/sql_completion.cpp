@@ -14,6 +14,15 @@ namespace {
 
 constexpr char kStopCharacters[] = "()[]. ";
 constexpr int kSeparator = '\n';
+// A Return this soon after the key before it was typed blind, as the end of
+// a line, not as a choice from the list.
+constexpr qint64 kBlindReturnMs = 150;
+
+bool IsReturn(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 bool IsNameByte(char c)
 {
@@ -34,10 +43,15 @@ bool SqlCompletion::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        const bool blind = m_sinceKey.isValid() && m_sinceKey.elapsed() < kBlindReturnMs;
+        m_sinceKey.start();
         if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::ControlModifier)) {
             start();
             return true;
         }
+        // The list closes and the editor takes the Return as a line break.
+        if (IsReturn(key) && blind && active())
+            m_editor->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
     }
     return QObject::eventFilter(watched, event);
 }

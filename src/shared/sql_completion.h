@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -12,7 +13,8 @@ namespace tessaly {
 // for names and shows them in the editor's
 // completion list; the list narrows to the entries that start with the word
 // being typed, "(", ")", "[", "]", "." and space end the word, Tab and Enter
-// complete it.
+// complete it. An Enter typed within 150 ms of the key before it is the end
+// of a line typed fast: it closes the list and breaks the line.
 class SqlCompletion final : public QObject {
     Q_OBJECT
 
@@ -42,6 +44,7 @@ private:
     Source m_source;
     QStringList m_items;
     QStringList m_shown;
+    QElapsedTimer m_sinceKey; // since the last key pressed in the editor
     int m_wordStart = -1;
     bool m_showing = false;
     bool m_narrowPending = false;

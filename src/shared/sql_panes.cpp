@@ -254,7 +254,8 @@ bool RunIntoPane(intptr_t owner, SqliteConnection *conn, QsciScintilla *editor, 
     QStringList lines;
     QStringList keywords = lexer->keywordList();
     int errorAt = -1;
-    const bool ok = sqlw::RunScript(owner, conn, lines, &keywords, editor->text(), objectName, &errorAt);
+    const bool ok =
+        sqlw::RunScript(owner, conn, lines, &keywords, editor->text(), objectName, &errorAt, editor->window());
     lexer->setKeywords(keywords);
     SetResultText(result, lines.join(QLatin1Char('\n')));
     if (!ok && errorAt >= 0)

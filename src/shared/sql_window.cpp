@@ -192,7 +192,9 @@ void TfSQL3Window2::onRunSQL()
         QStringList lines = sqlpane::ResultText(m_result).split(QLatin1Char('\n'));
         QStringList keywords = m_resultLexer->keywordList();
         int errorAt = -1;
-        sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(), m_objectName, &errorAt);
+        m_running = true;
+        sqlw::RunScript(m_owner, m_conn, lines, &keywords, m_editor->text(), m_objectName, &errorAt, this);
+        m_running = false;
         m_resultLexer->setKeywords(keywords);
         sqlpane::SetResultText(m_result, lines.join(QLatin1Char('\n')));
         if (errorAt >= 0)
@@ -256,6 +258,11 @@ intptr_t TfSQL3Window2::suiteMessage(int operation, intptr_t)
 
 void TfSQL3Window2::closeEvent(QCloseEvent *event)
 {
+    // The running script writes into this window when it ends.
+    if (m_running) {
+        event->ignore();
+        return;
+    }
     SaveFormSize(this);
     event->accept();
 }

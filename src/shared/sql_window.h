@@ -77,6 +77,7 @@ private:
     SqliteConnection *m_conn = nullptr;
     QString m_database; // the connection's file when the window opened
     QString m_objectName;
+    bool m_running = false;
 
     QToolBar *m_toolbar = nullptr;
     QToolButton *m_menuButton = nullptr;

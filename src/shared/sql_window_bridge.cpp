@@ -1,6 +1,9 @@
 #include "sql_window_bridge.h"
 
 #include "data_module.h"
+#include "run_progress.h"
+
+#include <QApplication>
 
 // QScintilla's headers use the bare Qt keywords this build switches off.
 #define slots Q_SLOTS
@@ -36,10 +39,13 @@ void SetEditorTarget(QsciScintilla *editor)
 }
 
 bool RunScript(Handle owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords, const QString &sql,
-               const QString &objectName, int *errorAt)
+               const QString &objectName, int *errorAt, QWidget *window)
 {
     Tdm *dm = DataModule();
-    return dm && dm->RunScript(owner, conn, lines, keywords, sql, objectName, errorAt);
+    if (!dm)
+        return false;
+    RunProgress progress(window ? window : QApplication::activeWindow());
+    return dm->RunScript(owner, conn, lines, keywords, sql, objectName, errorAt, &progress);
 }
 
 QStringList CompleteSQL(QsciScintilla *editor, Handle owner)

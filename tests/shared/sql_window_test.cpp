@@ -10,6 +10,7 @@
 #define slots Q_SLOTS
 #define signals Q_SIGNALS
 #include <Qsci/qscilexer.h>
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 #undef signals
 #undef slots
@@ -18,6 +19,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -273,7 +277,9 @@ TEST_F(SqlWindowTest, a_syntax_error_puts_the_caret_where_the_engine_found_it)
 {
     TfSQL3Window2 *window = open(&conn, QStringLiteral("VACUUM;\r\n  SELEC 1"), QString());
     window->runAction()->trigger();
-    EXPECT_EQ(window->resultMemo()->text(), QStringLiteral("SQL command error:\nnear \"SELEC\": syntax error"));
+    EXPECT_EQ(window->resultMemo()->text(),
+              QStringLiteral("VACUUM\nOK\n\nSELEC 1\nSQL command error:\nnear \"SELEC\": syntax error\n"
+                             "The script stopped at line 2, column 3; the statement before it stays done."));
     int line = -1, index = -1;
     window->editor()->getCursorPosition(&line, &index);
     EXPECT_EQ(std::make_pair(line, index), std::make_pair(1, 2));
@@ -371,6 +377,7 @@ TEST_F(SqlWindowTest, completion_on_ctrl_space_lists_every_name_and_a_space_ends
     EXPECT_EQ(owner.queries.back().first, suite::manager::kCompleteNames);
     EXPECT_TRUE(window->completion()->active());
     EXPECT_EQ(window->completion()->shown(), QStringList{QStringLiteral("ORDERS")});
+    QTest::qWait(200); // a Return soon after the last key would break the line
     QTest::keyClick(editor, Qt::Key_Return);
     test::ProcessEvents();
     EXPECT_EQ(editor->text(), QStringLiteral("SELECT * FROM ORDERS"));
@@ -383,6 +390,122 @@ TEST_F(SqlWindowTest, completion_on_ctrl_space_lists_every_name_and_a_space_ends
     QTest::keyClicks(editor, QStringLiteral("("));
     test::ProcessEvents();
     EXPECT_FALSE(window->completion()->active());
+}
+
+// Typed fast, a Return ends the line even while the list shows: it was
+// meant for the text, not for the list.
+TEST_F(SqlWindowTest, a_return_typed_right_after_a_key_breaks_the_line_and_closes_the_list)
+{
+    TfSQL3Window2 *window = open(&conn, QString(), QString());
+    QsciScintilla *editor = window->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("SELECT customers."));
+    test::ProcessEvents();
+    ASSERT_TRUE(window->completion()->active());
+    QTest::keyClicks(editor, QStringLiteral("n"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::ProcessEvents();
+    EXPECT_FALSE(window->completion()->active());
+    EXPECT_EQ(editor->text(), QStringLiteral("SELECT customers.n\n"));
+}
+
+TEST_F(SqlWindowTest, a_script_shows_every_result_under_its_statement)
+{
+    TfSQL3Window2 *window = open(&conn, QStringLiteral("SELECT 1 AS one;\nEXPLAIN QUERY PLAN SELECT 2 AS two;\n"
+                                                       "VALUES ('x');\nSELECT 3 AS three"),
+                                 QString());
+    window->runAction()->trigger();
+    const QStringList lines = window->resultMemo()->text().split(QLatin1Char('\n'));
+    const QStringList expected{QStringLiteral("SELECT 1 AS one \u2014 1 row"),
+                               FormatCell(QStringLiteral("one"), 3, true),
+                               QStringLiteral("----|-"),
+                               FormatCell(QStringLiteral("1"), 3, true),
+                               QString(),
+                               QStringLiteral("EXPLAIN QUERY PLAN SELECT 2 AS two \u2014 query plan"),
+                               QStringLiteral("QUERY PLAN"),
+                               QStringLiteral("`--SCAN CONSTANT ROW"),
+                               QString(),
+                               QStringLiteral("VALUES ('x') \u2014 1 row"),
+                               FormatCell(QStringLiteral("column1"), 7, true),
+                               QStringLiteral("--------|-"),
+                               FormatCell(QStringLiteral("x"), 7, true),
+                               QString(),
+                               QStringLiteral("SELECT 3 AS three \u2014 1 row"),
+                               FormatCell(QStringLiteral("three"), 5, true),
+                               QStringLiteral("------|-"),
+                               FormatCell(QStringLiteral("3"), 5, true)};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(window->resultKeywords(),
+              (QStringList{QStringLiteral("one"), QStringLiteral("column1"), QStringLiteral("three")}));
+}
+
+// A long statement shows a dialog naming it; Stop interrupts it. The dialog
+// is application-modal, and timers wait: what they start could use the
+// connection the engine is busy with.
+TEST_F(SqlWindowTest, stop_interrupts_a_long_statement_and_the_window_says_what_is_left)
+{
+    const QString count =
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000000000) "
+                       "SELECT count(*) FROM c");
+    TfSQL3Window2 *window = open(&conn, count, QString());
+    bool timerFired = false;
+    QTimer::singleShot(1, window, [&] { timerFired = true; }); // a real timer: 0 ms would be a posted call
+    QString shownText;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool timerFiredBeforeStop = true;
+    // Posted events are let through while the statement runs: this one comes
+    // once the dialog shows, and presses its Stop button.
+    QMetaObject::invokeMethod(
+        window,
+        [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QProgressDialog *>(widget);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                shownText = dialog->labelText();
+                modality = dialog->windowModality();
+                timerFiredBeforeStop = timerFired;
+                window->close(); // refused while the statement runs
+                if (auto *stop = dialog->findChild<QPushButton *>())
+                    QTest::mouseClick(stop, Qt::LeftButton);
+            }
+        },
+        Qt::QueuedConnection);
+    QPointer<TfSQL3Window2> alive(window);
+    window->runAction()->trigger();
+    EXPECT_TRUE(shownText.startsWith(QStringLiteral("Running for "))) << shownText.toStdString();
+    EXPECT_TRUE(shownText.endsWith(QStringLiteral("\n") + count.left(60) + QStringLiteral("...")))
+        << shownText.toStdString();
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_FALSE(timerFiredBeforeStop);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(window->resultMemo()->text(), QStringLiteral("Stopped by the user: the engine interrupted this statement.\n"
+                                                           "This statement left the database unchanged."));
+    EXPECT_TRUE(test::ScriptedPrompts().records().empty()) << "a stop is no error";
+    test::ProcessEvents();
+    EXPECT_TRUE(timerFired);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog *>(widget) && widget->isVisible());
+}
+
+// The editor knows the keywords of the library the connection opened with.
+TEST_F(SqlWindowTest, the_editor_highlights_the_keywords_of_the_loaded_library)
+{
+    const QString text = QStringLiteral("WITH x AS (SELECT 1 AS a) SELECT a FROM x ORDER BY a DESC");
+    TfSQL3Window2 *window = open(&conn, text, QString());
+    ASSERT_TRUE(DataModule()->OpenDatabase(&conn, {}));
+    TfSQL3Window2 *later = open(&conn, text, QString());
+    for (TfSQL3Window2 *shown : {window, later}) {
+        QsciScintilla *editor = shown->editor();
+        editor->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+        for (const char *word : {"WITH", "DESC", "SELECT"}) {
+            const auto at = static_cast<unsigned long>(text.indexOf(QLatin1String(word)));
+            EXPECT_EQ(editor->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, at), QsciLexerSQL::Keyword) << word;
+        }
+        const auto name = static_cast<unsigned long>(text.indexOf(QStringLiteral(" x ")) + 1);
+        EXPECT_NE(editor->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, name), QsciLexerSQL::Keyword);
+    }
+    EXPECT_TRUE(DataModule()->sqlKeywords().contains(QStringLiteral("RETURNING")));
 }
 
 TEST_F(SqlWindowTest, answers_the_suite_operations_of_an_sql_window)

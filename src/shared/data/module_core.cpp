@@ -59,6 +59,8 @@ bool TdmCore::OpenDatabase(SqliteConnection *conn, const QString &collation)
         fail(nullptr, QStringLiteral("Error during open database:"), error.message());
         return false;
     }
+    if (conn->connected())
+        connectionOpened(*conn);
     return conn->connected();
 }
 

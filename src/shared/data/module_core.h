@@ -14,6 +14,9 @@
 
 namespace tessaly {
 
+class ScriptObserver;
+class SqliteEngine;
+
 // Where a long operation reports how far it got (the designer's progress bar).
 class ProgressSink {
 public:
@@ -80,10 +83,15 @@ public:
     bool ExecImportRows(SqliteConnection *conn, const char *batch);
     bool ExecBound(SqliteConnection *conn, const QString &sql, const std::vector<SqlValue> &values, bool mustChange,
                    const QString &instruction = QStringLiteral("SQL command error:"));
-    // *errorAt (when given) receives the character index in sql where a
-    // failed run went wrong, -1 when it did not fail there.
+    // Runs every statement of sql and writes each one's outcome into lines
+    // (RunStatements); true when all of them ran. A failure shows the error
+    // dialog; a stop by the observer shows none. *errorAt (when given)
+    // receives the character index in sql where a failed or stopped run went
+    // wrong, -1 when it did not. Tells the owner window when the schema may
+    // have changed.
     bool RunScript(intptr_t owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords,
-                   const QString &sql, const QString &objectName, int *errorAt = nullptr);
+                   const QString &sql, const QString &objectName, int *errorAt = nullptr,
+                   ScriptObserver *observer = nullptr);
     bool RunSelect(SqliteConnection *conn, QStringList &lines, const QString &sql, QStringList *keywords);
     int64_t LastInsertRowId(SqliteDataset *dataset);
     // Binds the whole file to the first "?" of sql; with rowid, binds it to
@@ -97,6 +105,9 @@ public:
     QString saveFileName() const { return m_saveFileName; }
     void setSaveDialogTitle(const QString &title) { m_saveTitle = title; }
     static int FillKeywords(QStringList &list);
+    // The keywords of that engine's library; the fixed list of FillKeywords
+    // when it has no keyword list or engine is null.
+    static QStringList SqlKeywords(const SqliteEngine *engine);
     static int FillFunctions(QStringList &list);
     static void NameKeyFilter(QChar &key);
     // What completion asks the manager window for, from the text before the
@@ -142,6 +153,8 @@ public:
 protected:
     // Sends a suite message to a window; the window layer provides it.
     virtual intptr_t sendToWindow(intptr_t window, int operation, intptr_t argument);
+    // A connection has opened (its engine library is known now).
+    virtual void connectionOpened(const SqliteConnection &conn) { Q_UNUSED(conn); }
     void fail(SqliteConnection *conn, const QString &instruction, const QString &content, bool quiet = false);
 
 private:
@@ -158,8 +171,6 @@ private:
                   const QString &table, ProgressSink *progress);
     // A table change that failed: its error shown with the word that nothing changed.
     void failRolledBack(SqliteConnection *conn);
-    bool runCommand(intptr_t owner, SqliteConnection *conn, QStringList &lines, const QString &sql, int kind,
-                    const QString &objectName, int *errorAt);
     bool logStep(SqliteConnection *conn, QStringList &log, const QString &title, const QString &sql);
     // The frame of a file export: opens the table, lets write stream its rows
     // (answering how many), reports an engine error under errorTitle.

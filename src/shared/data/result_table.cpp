@@ -3,6 +3,8 @@
 
 #include "sql_text.h"
 
+#include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -166,18 +168,64 @@ void AppendRows(QStringList &lines, const SqliteQuery &q, const ReadResult &resu
             lines << QString() << header << Separator(line);
     }
     if (result.rows > shown)
-        lines << QStringLiteral("Only the first %1 of %2 rows are shown.").arg(shown).arg(result.rows);
+        lines << QStringLiteral("Only the first %1 of %2 rows are shown.")
+                     .arg(QLocale().toString(shown), QLocale().toString(result.rows));
+}
+
+struct PlanStep {
+    int64_t id = 0;
+    int64_t parent = 0;
+    QString detail;
+};
+
+// The steps under parent, each drawn below its predecessor, its own steps
+// indented beneath it.
+void AppendPlanLevel(QStringList &lines, const std::vector<PlanStep> &steps, int64_t parent, const QString &prefix,
+                     int depth)
+{
+    std::vector<const PlanStep *> children;
+    for (const PlanStep &step : steps) {
+        if (step.parent == parent && step.id != parent)
+            children.push_back(&step);
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+        const bool last = i + 1 == children.size();
+        lines << prefix + (last ? QStringLiteral("`--") : QStringLiteral("|--")) + children[i]->detail;
+        // A plan is a tree; the checks only guard against a malformed one.
+        if (children[i]->id != 0 && depth < 64)
+            AppendPlanLevel(lines, steps, children[i]->id, prefix + (last ? QStringLiteral("   ") : QStringLiteral("|  ")),
+                            depth + 1);
+    }
 }
 
 } // namespace
 
-void WriteResultTable(SqliteQuery &q, QStringList &lines, QStringList *keywords)
+int64_t WriteResultTable(SqliteQuery &q, QStringList &lines, QStringList *keywords)
 {
     const int columns = std::min(q.fieldCount(), kShownColumns);
     const ReadResult result = ReadRows(q, columns);
     const QString header = HeaderLine(q, result.widths, keywords);
     lines << header << Separator(header);
     AppendRows(lines, q, result, header);
+    return result.rows;
+}
+
+int64_t WriteQueryPlan(SqliteQuery &q, QStringList &lines)
+{
+    std::vector<PlanStep> steps;
+    QSet<int64_t> ids;
+    for (; !q.eof(); q.next()) {
+        steps.push_back({q.rawInteger(0), q.rawInteger(1), QString::fromUtf8(q.rawText(3))});
+        ids.insert(steps.back().id);
+    }
+    // A step whose parent is not in the plan hangs from its root.
+    for (PlanStep &step : steps) {
+        if (step.parent != 0 && !ids.contains(step.parent))
+            step.parent = 0;
+    }
+    lines << QStringLiteral("QUERY PLAN");
+    AppendPlanLevel(lines, steps, 0, QString(), 0);
+    return int64_t(steps.size());
 }
 
 } // namespace tessaly

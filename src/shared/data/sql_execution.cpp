@@ -2,10 +2,12 @@
 #include "data/module_core.h"
 
 #include "data/result_table.h"
+#include "data/script_results.h"
 
 #include "contracts/suite_contract.h"
 #include "sql_text.h"
 #include "platform/prompt_service.h"
+#include "sqlite/sqlite_engine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,14 +41,18 @@ QString WithExtension(const QString &path, const QString &extension)
     return path + u'.' + extension;
 }
 
-QString RowsChanged(int64_t rows)
+// The text as the engine gets it: control characters around it become
+// blanks (line breaks stay), so positions and lines are the editor's.
+QString WithoutControls(const QString &sql)
 {
-    return rows == 1 ? QStringLiteral("1 row changed.") : QStringLiteral("%1 rows changed.").arg(rows);
-}
-
-bool IsDataChange(int kind)
-{
-    return kind == kInsertStatement || kind == kUpdateStatement || kind == kDeleteStatement;
+    QString text = sql;
+    const int lead = LeadingControls(sql);
+    const int end = lead + int(TrimControls(sql).size());
+    for (int i = 0; i < int(text.size()); ++i) {
+        if ((i < lead || i >= end) && text[i] != u'\n')
+            text[i] = u' ';
+    }
+    return text;
 }
 
 SqliteError NoRowChanged()
@@ -148,50 +154,47 @@ bool TdmCore::ExecPair(SqliteConnection *conn, const QString &first, const QStri
     return ExecSQL(conn, second, true);
 }
 
-// A query goes to RunSelect; any other text runs as commands, so the engine
-// judges what the classifier does not know.
+// The engine decides what each statement of the text returns; the
+// classifier only names what the manager refreshes afterwards.
 bool TdmCore::RunScript(intptr_t owner, SqliteConnection *conn, QStringList &lines, QStringList *keywords,
-                        const QString &sql, const QString &objectName, int *errorAt)
+                        const QString &sql, const QString &objectName, int *errorAt, ScriptObserver *observer)
 {
     if (errorAt)
         *errorAt = -1;
+    m_errorPosition = -1;
     const int kind = ClassifyStatement(sql);
-    if (kind == kOtherStatement && ClassifyQuery(sql) != 0) {
-        const bool opened = RunSelect(conn, lines, sql, keywords);
-        if (!opened && errorAt)
-            *errorAt = m_errorPosition;
-        return opened;
-    }
-    return runCommand(owner, conn, lines, sql, kind, objectName, errorAt);
-}
-
-bool TdmCore::runCommand(intptr_t owner, SqliteConnection *conn, QStringList &lines, const QString &sql, int kind,
-                         const QString &objectName, int *errorAt)
-{
+    const QString text = TrimControls(sql);
     const QString unknown = QStringLiteral("Unknown SQL command(s).");
-    QString text = TrimControls(sql);
     if (text.isEmpty()) {
-        if (kind == kOtherStatement)
-            lines = QStringList{unknown};
+        lines = QStringList{unknown};
         return false;
     }
-    if (!text.endsWith(u';'))
-        text += u';';
     PendingSelectionName() = objectName;
-    const bool ok = ExecSQL(conn, text, false);
-    if (ok && m_inline3.statementCount() == 0) {
+    AttachDataset(conn, nullptr);
+    if (!conn || !conn->connected()) {
+        fail(conn, QStringLiteral("SQL command error:"), QStringLiteral("Database is not open"));
+        lines = QStringList{m_errorInstruction, m_errorContent};
+        return false;
+    }
+    if (keywords)
+        keywords->clear();
+    lines.clear();
+    const ScriptOutcome outcome = RunStatements(*conn, WithoutControls(sql), lines, keywords, observer);
+    if (outcome.statements == 0) {
         PendingSelectionName().clear();
         lines = QStringList{unknown}; // only comments: nothing was read
         return false;
     }
-    lines = ok ? QStringList{QStringLiteral("OK")} : QStringList{m_errorInstruction, m_errorContent};
-    if (ok && (IsDataChange(kind) || m_inline3.changedRows() > 0))
-        lines << RowsChanged(m_inline3.changedRows());
-    if (!ok && errorAt && m_errorPosition >= 0)
-        *errorAt = std::min(LeadingControls(sql) + m_errorPosition, int(sql.size()));
-    if (ChangesSchema(ok, AsciiUpper(TrimControls(text))))
+    if (outcome.failed) {
+        m_errorPosition = outcome.errorAt;
+        fail(conn, outcome.instruction, outcome.message);
+    }
+    if (errorAt && !outcome.ok())
+        *errorAt = std::min(outcome.errorAt, int(sql.size()));
+    const QString statement = text.endsWith(u';') ? text : text + u';';
+    if (ChangesSchema(outcome.ok(), AsciiUpper(statement)))
         sendToWindow(owner, suite::manager::kSchemaChanged, kind);
-    return ok;
+    return outcome.ok();
 }
 
 bool TdmCore::RunSelect(SqliteConnection *conn, QStringList &lines, const QString &sql, QStringList *keywords)
@@ -264,15 +267,26 @@ bool TdmCore::SaveFileDialog(const QString &extension, const QString &filter)
 
 int TdmCore::FillKeywords(QStringList &list)
 {
+    list << SqlKeywords(nullptr);
+    return FillFunctions(list);
+}
+
+QStringList TdmCore::SqlKeywords(const SqliteEngine *engine)
+{
+    if (engine) {
+        if (QStringList words = engine->keywords(); !words.isEmpty())
+            return words;
+    }
     static const char *const keywords[] = {
         "PRAGMA", "ALL", "AND", "AS", "BETWEEN", "BY", "CASE", "CHECK", "COLLATE", "COMMIT", "CONSTRAINT",
         "CREATE", "DEFAULT", "DEFERRABLE", "DELETE", "DISTINCT", "DROP", "ELSE", "EXCEPT", "FOREIGN", "FROM",
         "GLOB", "GROUP", "HAVING", "IN", "INDEX", "INSERT", "INTERSECT", "INTO", "IS", "ISNULL", "JOIN", "LIKE",
         "LIMIT", "NOT", "NOTNULL", "NULL", "ON", "OR", "ORDER", "PRIMARY", "REFERENCES", "ROLLBACK", "SELECT",
         "SET", "TABLE", "THEN", "TRANSACTION", "UNION", "UNIQUE", "UPDATE", "USING", "VALUES", "WHEN", "WHERE"};
+    QStringList words;
     for (const char *word : keywords)
-        list << QString::fromLatin1(word);
-    return FillFunctions(list);
+        words << QString::fromLatin1(word);
+    return words;
 }
 
 int TdmCore::FillFunctions(QStringList &list)

@@ -3,6 +3,7 @@
 #include "sqlite/sqlite_connection.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 namespace tessaly {
 
@@ -53,6 +54,20 @@ void SqliteQuery::open()
         throw SqliteError(QStringLiteral("No SQL statement to run"));
     for (size_t i = 0; i < m_parameters.size(); ++i)
         m_statement.bindValue(int(i) + 1, m_parameters[i]);
+    start();
+}
+
+void SqliteQuery::openPrepared(SqliteStatement &&statement)
+{
+    close();
+    m_statement = std::move(statement);
+    if (!m_statement.isValid())
+        throw SqliteError(QStringLiteral("No SQL statement to run"));
+    start();
+}
+
+void SqliteQuery::start()
+{
     const int columns = m_statement.columnCount();
     m_fields.clear();
     m_fields.reserve(size_t(columns));

@@ -80,6 +80,9 @@ public:
     void setParameters(const std::vector<SqlValue> &values) { m_parameters = values; }
 
     void open() override;
+    // Opens over a statement prepared elsewhere, which it takes over; the
+    // SQL text stays as it was.
+    void openPrepared(SqliteStatement &&statement);
     void close() override;
     void first() override;
     void next() override;
@@ -96,6 +99,8 @@ public:
     int rawSize(int field) const;
 
 private:
+    void start();
+
     QString m_sql;
     std::vector<SqlValue> m_parameters;
     SqliteStatement m_statement;

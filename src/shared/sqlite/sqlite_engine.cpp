@@ -46,6 +46,11 @@ std::shared_ptr<SqliteEngine> SqliteEngine::Load(const QString &path, QString *e
 #undef TESSALY_RESOLVE
     engine->sqlite3_error_offset =
         reinterpret_cast<int (*)(sqlite3 *)>(ModuleExport(module, "sqlite3_error_offset"));
+    engine->sqlite3_keyword_count = reinterpret_cast<int (*)()>(ModuleExport(module, "sqlite3_keyword_count"));
+    engine->sqlite3_keyword_name =
+        reinterpret_cast<int (*)(int, const char **, int *)>(ModuleExport(module, "sqlite3_keyword_name"));
+    engine->sqlite3_stmt_isexplain =
+        reinterpret_cast<int (*)(sqlite3_stmt *)>(ModuleExport(module, "sqlite3_stmt_isexplain"));
     if (missing) {
         if (error)
             *error = QStringLiteral("The file is not a SQLite library: %1 (no %2)")
@@ -64,6 +69,22 @@ SqliteEngine::~SqliteEngine()
 QString SqliteEngine::version() const
 {
     return QString::fromUtf8(sqlite3_libversion());
+}
+
+QStringList SqliteEngine::keywords() const
+{
+    QStringList words;
+    if (!sqlite3_keyword_count || !sqlite3_keyword_name)
+        return words;
+    const int count = sqlite3_keyword_count();
+    words.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const char *name = nullptr;
+        int length = 0;
+        if (sqlite3_keyword_name(i, &name, &length) == SQLITE_OK && name)
+            words << QString::fromLatin1(name, length);
+    }
+    return words;
 }
 
 } // namespace tessaly

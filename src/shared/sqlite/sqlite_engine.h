@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <sqlite3.h>
 
@@ -30,6 +31,11 @@ public:
 #undef TESSALY_DECLARE_POINTER
     // Where the last error lies in the SQL text; libraries before 3.38 lack it.
     int (*sqlite3_error_offset)(sqlite3 *) = nullptr;
+    // The library's keyword list (3.24+) and what kind of EXPLAIN a statement
+    // is (3.28+); null when the library lacks them.
+    int (*sqlite3_keyword_count)() = nullptr;
+    int (*sqlite3_keyword_name)(int, const char **, int *) = nullptr;
+    int (*sqlite3_stmt_isexplain)(sqlite3_stmt *) = nullptr;
 
     // The engine for the library at path; nullptr with a message in *error
     // when the file is missing, is not a library, or is not a SQLite library.
@@ -41,6 +47,9 @@ public:
 
     QString path() const { return m_path; }
     QString version() const;
+    // The words this library's parser takes as keywords, in its order; empty
+    // when it cannot tell.
+    QStringList keywords() const;
 
 private:
     SqliteEngine() = default;

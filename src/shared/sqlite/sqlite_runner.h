@@ -32,7 +32,6 @@ public:
     int statementCount() const { return m_statements; }
 
 private:
-    SqliteStatement prepare(SqliteConnection &conn, const QByteArray &rest, int *tail);
     void countChanges(const SqliteConnection &conn, int64_t totalBefore);
 
     int m_failingPosition = 0;

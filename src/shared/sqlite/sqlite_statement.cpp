@@ -173,6 +173,18 @@ int SqliteStatement::columnCount() const
     return m_stmt ? m_engine->sqlite3_column_count(m_stmt) : 0;
 }
 
+int SqliteStatement::explainKind() const
+{
+    if (!m_stmt || !m_engine->sqlite3_stmt_isexplain)
+        return -1;
+    return m_engine->sqlite3_stmt_isexplain(m_stmt);
+}
+
+bool SqliteStatement::readOnly() const
+{
+    return !m_stmt || m_engine->sqlite3_stmt_readonly(m_stmt) != 0;
+}
+
 QString SqliteStatement::columnName(int column) const
 {
     return QString::fromUtf8(m_engine->sqlite3_column_name(m_stmt, column));

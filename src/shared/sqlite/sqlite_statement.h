@@ -50,7 +50,13 @@ public:
     void reset();
     void finalize();
 
+    // Result columns: more than none means the statement returns rows.
     int columnCount() const;
+    // 0 for a plain statement, 1 for EXPLAIN, 2 for EXPLAIN QUERY PLAN; -1
+    // when the library cannot tell.
+    int explainKind() const;
+    // True when running it cannot write to the database.
+    bool readOnly() const;
     QString columnName(int column) const;
     QString columnDeclType(int column) const;
     int columnType(int column) const;
