@@ -16,7 +16,7 @@ class RowPager {
 public:
     explicit RowPager(SqliteTable *table) : m_table(table), m_index(table) {}
 
-    bool keyed() const { return !m_table->readOnly(); }
+    bool keyed() const { return m_table->byRowId(); }
     // The first n rows; the last n rows.
     std::vector<SqliteRow> head(int n);
     std::vector<SqliteRow> tail(int n);
@@ -27,6 +27,9 @@ public:
     // The row with that rowid and up to n rows on either side of it; the
     // index of that row in the result goes to *index (head() when it is gone).
     std::vector<SqliteRow> around(int64_t rowid, int n, int *index);
+
+    // The position of the row a primary key finds (tables paged by position).
+    std::optional<int64_t> positionOf(const RowKey &key) { return m_table->positionOf(key); }
 
     // Reads on at the rank index until the deadline; true when it is done.
     bool buildIndex(const QDeadlineTimer &deadline) { return m_index.build(deadline); }
