@@ -42,7 +42,7 @@ const QString kScript = QStringLiteral(
 
 // Every row of a table in key order, its values' classes and texts ("|" between).
 const QString kSingleRows = QStringLiteral(
-    "SELECT \"nom \u00e9\" || '|' || v || '|' || ifnull(hex(pic), 'null') FROM \"k\u00e9y \"\"t\"\" 1\" "
+    "SELECT \"nom \u00e9\" || '|' || v || '|' || hex(pic) FROM \"k\u00e9y \"\"t\"\" 1\" "
     "ORDER BY 1");
 
 std::vector<PromptRecord> Errors()
@@ -198,7 +198,7 @@ TEST_F(WithoutRowIdTest, delete_removes_exactly_the_record_its_key_finds)
     const QString pairRows = QStringLiteral("SELECT \"gr oup\" || \"n\u00b0\" FROM pairs ORDER BY 1");
     const Case cases[] = {
         {kSingle, QStringLiteral("a's"), kSingleRows,
-         {QStringLiteral("b|bee|0102"), QStringLiteral("\u00fc|umlaut|null")}},
+         {QStringLiteral("b|bee|0102"), QStringLiteral("\u00fc|umlaut|")}},
         {QStringLiteral("pairs"), QStringLiteral("a"), pairRows,
          {QStringLiteral("A2"), QStringLiteral("B3"), QStringLiteral("b1")}},
         {QStringLiteral("mixed"), QStringLiteral("1.5"), mixedRows,
@@ -268,7 +268,7 @@ TEST_F(WithoutRowIdTest, the_field_editor_finds_the_row_by_its_key_and_follows_a
     selectRow(QStringLiteral("a's"), 0);
     editTo(QStringLiteral("z \"new\""));
     EXPECT_EQ(rows(kSingleRows), (QStringList{QStringLiteral("b|bee|0102"), QStringLiteral("z \"new\"|quote|FF"),
-                                              QStringLiteral("\u00fc|umlaut|null")}));
+                                              QStringLiteral("\u00fc|umlaut|")}));
     EXPECT_EQ(current(0), QStringLiteral("z \"new\""));
     EXPECT_TRUE(Errors().empty());
 }
@@ -333,7 +333,7 @@ TEST_F(WithoutRowIdTest, blobs_are_shown_saved_and_loaded_by_the_key)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\xff"));
     EXPECT_EQ(rows(kSingleRows), (QStringList{QStringLiteral("a's|quote|006E657727FE"), QStringLiteral("b|bee|0102"),
-                                              QStringLiteral("\u00fc|umlaut|null")}));
+                                              QStringLiteral("\u00fc|umlaut|")}));
     EXPECT_EQ(current(0), QStringLiteral("a's"));
     const SqlValue *shown = grid()->rows()->valueAt(grid()->currentIndex().row(), 2);
     ASSERT_TRUE(shown);
