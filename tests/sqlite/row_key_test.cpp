@@ -54,7 +54,7 @@ TEST(RowKey, writes_conditions_with_quoted_names_and_numbered_parameters)
                                          {QStringLiteral("n"), 2, QStringLiteral("BINARY"), true}};
     const RowKey key = RowKey::byPrimaryKey(columns, {SqlValue::fromText(QStringLiteral("it's")),
                                                       SqlValue::fromInteger(3)});
-    EXPECT_EQ(key.condition(2), QStringLiteral("\"gr \"\"oup\"\"\" COLLATE NOCASE IS ?2 AND n COLLATE BINARY IS ?3"));
+    EXPECT_EQ(key.condition(2), QStringLiteral("\"gr \"\"oup\"\"\" COLLATE NOCASE = ?2 AND n COLLATE BINARY = ?3"));
     EXPECT_EQ(key.label(), QStringLiteral("key: 'it''s', 3"));
     EXPECT_EQ(KeyOrder(columns), QStringLiteral("\"gr \"\"oup\"\"\" COLLATE NOCASE ASC, n COLLATE BINARY DESC"));
     EXPECT_EQ(KeyBefore(columns, 1), QStringLiteral("(\"gr \"\"oup\"\"\" COLLATE NOCASE < ?1) OR "
@@ -156,6 +156,14 @@ TEST_F(RowKeyTest, hidden_rowids_fall_back_to_the_primary_key)
     EXPECT_EQ(table.keyColumns()[0].name, QStringLiteral("id"));
     table.updateRow(keyAt(1), {{4, SqlValue::fromText(QStringLiteral("changed"))}});
     EXPECT_EQ(textOf(QStringLiteral("select v from h where id = 20")), QStringLiteral("changed"));
+    // A rowid table's key may hold NULL twice: such a key finds no row, so
+    // a delete removes nothing rather than both.
+    exec(QStringLiteral("create table n2 (rowid, _rowid_, oid, k text primary key, v);"
+                        "insert into n2 values (1, 1, 1, null, 'x'), (2, 2, 2, null, 'y');"));
+    openTable(QStringLiteral("n2"));
+    ASSERT_EQ(table.keyColumns().size(), 1u);
+    EXPECT_THROW(table.deleteRow(keyAt(0)), SqliteError);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from n2")), 2);
     for (const char *name : {"bare", "w"}) {
         openTable(QString::fromLatin1(name));
         EXPECT_TRUE(table.readOnly()) << name;

@@ -114,7 +114,7 @@ QString RowKey::condition(int first) const
         return QStringLiteral("%1 = ?%2").arg(m_rowIdName).arg(first);
     QStringList terms;
     for (size_t i = 0; i < m_columns.size(); ++i)
-        terms << QStringLiteral("%1 IS ?%2").arg(Compared(m_columns[i])).arg(first + int(i));
+        terms << QStringLiteral("%1 = ?%2").arg(Compared(m_columns[i])).arg(first + int(i));
     return terms.join(QStringLiteral(" AND "));
 }
 

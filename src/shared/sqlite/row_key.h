@@ -38,7 +38,8 @@ public:
     const std::vector<SqlValue> &values() const { return m_values; }
 
     // The condition that finds the row, its values taking ?first, ?first+1 ...:
-    // "rowid = ?2", or "\"a b\" COLLATE NOCASE IS ?2 AND n COLLATE BINARY IS ?3".
+    // "rowid = ?2", or "\"a b\" COLLATE NOCASE = ?2 AND n COLLATE BINARY = ?3". A NULL
+    // key part finds no row: a rowid table's key may hold NULL more than once.
     QString condition(int first) const;
     // The values that condition takes, in order.
     std::vector<SqlValue> parameters() const;
