@@ -227,10 +227,7 @@ void TfSQL3Window::refreshGrid()
         if (rowid >= 0 && m_dataset->isOpen())
             m_grid->showRow(rowid);
     } else {
-        dm->RefreshTable(m_dataset.get(), 0);
-        m_grid->setDataset(m_dataset.get());
-        if (key.isValid() && m_dataset->isOpen())
-            m_grid->showRow(key);
+        reopenGridAt(key, false);
     }
     updateActions();
 }

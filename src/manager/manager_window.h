@@ -108,6 +108,7 @@ private:
     // Reloads the grid's dataset (RefreshTable mode) and shows the row key
     // finds; after an insert into a rowid table, the last inserted row.
     void reloadGrid(int mode, const RowKey &key);
+    void reopenGridAt(const RowKey &key, bool lastWhenUnknown);
     int gridField() const;
     void onEmptyTable();
     void onGetInsertSQL();

@@ -23,26 +23,34 @@ void TfSQL3Window::reloadGrid(int mode, const RowKey &key)
     if (!dm || !m_dataset || !m_dataset->isOpen())
         return;
     const int column = std::max(0, m_grid->currentIndex().column());
-    if (m_dataset->byRowId()) {
+    if (!m_dataset->byRowId()) {
+        reopenGridAt(key, true);
+    } else {
         const std::optional<int64_t> rowid = key.isRowId() ? std::optional(key.rowid()) : std::nullopt;
         const int64_t shown = dm->RefreshTable(m_dataset.get(), mode, rowid);
         m_grid->setDataset(m_dataset.get());
-        if (shown >= 0 && m_dataset->isOpen())
-            m_grid->showRow(shown);
-    } else {
-        // Rows found by their primary key: reopened, then found by the key.
-        dm->RefreshTable(m_dataset.get(), 0);
-        m_grid->setDataset(m_dataset.get());
-        if (!m_dataset->isOpen())
+        if (shown < 0 || !m_dataset->isOpen())
             return;
-        if (key.isValid())
-            m_grid->showRow(key);
-        else
-            m_grid->last();
+        m_grid->showRow(shown);
     }
     const QModelIndex current = m_grid->currentIndex();
     if (current.isValid())
         m_grid->setCurrentIndex(m_grid->rows()->index(current.row(), column));
+}
+
+// A table without rowid: reopened, then the row found by its key; when the
+// key is not known, the first row or (after an insert) the last one.
+void TfSQL3Window::reopenGridAt(const RowKey &key, bool lastWhenUnknown)
+{
+    if (Tdm *dm = DataModule())
+        dm->RefreshTable(m_dataset.get(), 0);
+    m_grid->setDataset(m_dataset.get());
+    if (!m_dataset->isOpen())
+        return;
+    if (key.isValid())
+        m_grid->showRow(key);
+    else if (lastWhenUnknown)
+        m_grid->last();
 }
 
 void TfSQL3Window::onNewRec()

@@ -38,6 +38,8 @@ const QString kScript = QStringLiteral(
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
     " INSERT INTO many SELECT printf('k%04d', i), i FROM n;"
     "CREATE TABLE empty_keyed (k INTEGER PRIMARY KEY, v) WITHOUT ROWID;"
+    "CREATE TABLE numeric_key (k NUMERIC PRIMARY KEY, v VARCHAR(5)) WITHOUT ROWID;"
+    "INSERT INTO numeric_key VALUES (1, 'one'), (10, 'ten');"
     "CREATE VIEW vw AS SELECT * FROM pairs;");
 
 // Every row of a table in key order, its values' classes and texts ("|" between).
@@ -299,6 +301,14 @@ TEST_F(WithoutRowIdTest, a_new_record_is_added_and_shown_by_its_key)
     EXPECT_FALSE(append({{QStringLiteral("gr oup"), QStringLiteral("A")}, {QStringLiteral("n\u00b0"), QStringLiteral("1")}}));
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM pairs")), QStringList{QStringLiteral("5")});
+
+    // Typed as text, stored as a number: the row is found as the table keeps it.
+    show(QStringLiteral("numeric_key"));
+    ASSERT_TRUE(append({{QStringLiteral("k"), QStringLiteral("7")}, {QStringLiteral("v"), QStringLiteral("seven")}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT typeof(k) FROM numeric_key WHERE v = 'seven'")),
+              QStringList{QStringLiteral("integer")});
+    EXPECT_EQ(current(1), QStringLiteral("seven"));
+    EXPECT_EQ(grid()->currentKey().values().at(0).type, SqlValue::Integer);
 
     show(QStringLiteral("empty_keyed"));
     ASSERT_TRUE(append({{QStringLiteral("k"), QStringLiteral("42")}}));
