@@ -10,7 +10,7 @@ namespace tessaly {
 // Reads windows of rows of a table dataset for the grid: by rowid keys for a
 // table with a rowid (one short keyset read each, on statements of its own,
 // so the dataset's cursor stays where it is), by position for a view or a
-// table without rowid. Counting and ranking wait for the rank index, which
+// table without rowid, whose neighbouring rows are read by its primary key. Counting and ranking wait for the rank index, which
 // the grid builds in steps between events.
 class RowPager {
 public:
@@ -20,8 +20,8 @@ public:
     // The first n rows; the last n rows.
     std::vector<SqliteRow> head(int n);
     std::vector<SqliteRow> tail(int n);
-    // Up to n rows after / before a row of the window. For a table with a
-    // rowid the row is found by its rowid, else by its position.
+    // Up to n rows after / before a row of the window. The row is found by
+    // its rowid or its primary key, else (a view) by its position.
     std::vector<SqliteRow> after(const SqliteRow &row, int64_t position, int n);
     std::vector<SqliteRow> before(const SqliteRow &row, int64_t position, int n);
     // The row with that rowid and up to n rows on either side of it; the

@@ -362,6 +362,23 @@ TEST_F(WithoutRowIdTest, blobs_are_shown_saved_and_loaded_by_the_key)
     }
 }
 
+// Moving row by row slides the window along the key, both ways, in bounded memory.
+TEST_F(WithoutRowIdTest, the_grid_walks_a_table_without_rowid_in_bounded_windows)
+{
+    show(QStringLiteral("many"));
+    run("navLast");
+    EXPECT_EQ(current(0), QStringLiteral("k2000"));
+    for (int i = 0; i < 1500; ++i)
+        grid()->prior();
+    EXPECT_EQ(current(0), QStringLiteral("k0500"));
+    EXPECT_LE(grid()->model()->rowCount(), TableRowModel::kCapacity);
+    for (int i = 0; i < 1000; ++i)
+        grid()->next();
+    EXPECT_EQ(current(0), QStringLiteral("k1500"));
+    EXPECT_EQ(current(1), QStringLiteral("1500"));
+    EXPECT_LE(grid()->model()->rowCount(), TableRowModel::kCapacity);
+}
+
 // Refresh comes back to the row the grid showed, by its key.
 TEST_F(WithoutRowIdTest, refresh_comes_back_to_the_current_row_by_its_key)
 {

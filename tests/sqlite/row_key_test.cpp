@@ -57,8 +57,13 @@ TEST(RowKey, writes_conditions_with_quoted_names_and_numbered_parameters)
     EXPECT_EQ(key.condition(2), QStringLiteral("\"gr \"\"oup\"\"\" COLLATE NOCASE = ?2 AND n COLLATE BINARY = ?3"));
     EXPECT_EQ(key.label(), QStringLiteral("key: 'it''s', 3"));
     EXPECT_EQ(KeyOrder(columns), QStringLiteral("\"gr \"\"oup\"\"\" COLLATE NOCASE ASC, n COLLATE BINARY DESC"));
-    EXPECT_EQ(KeyBefore(columns, 1), QStringLiteral("(\"gr \"\"oup\"\"\" COLLATE NOCASE < ?1) OR "
-                                                    "(\"gr \"\"oup\"\"\" COLLATE NOCASE = ?1 AND n COLLATE BINARY > ?2)"));
+    EXPECT_EQ(KeyOrder(columns, true), QStringLiteral("\"gr \"\"oup\"\"\" COLLATE NOCASE DESC, n COLLATE BINARY ASC"));
+    EXPECT_EQ(KeyBeside(columns, 1, false),
+              QStringLiteral("\"gr \"\"oup\"\"\" COLLATE NOCASE <= ?1 AND ((\"gr \"\"oup\"\"\" COLLATE NOCASE < ?1) OR "
+                             "(\"gr \"\"oup\"\"\" COLLATE NOCASE = ?1 AND n COLLATE BINARY > ?2))"));
+    EXPECT_EQ(KeyBeside(columns, 3, true),
+              QStringLiteral("\"gr \"\"oup\"\"\" COLLATE NOCASE >= ?3 AND ((\"gr \"\"oup\"\"\" COLLATE NOCASE > ?3) OR "
+                             "(\"gr \"\"oup\"\"\" COLLATE NOCASE = ?3 AND n COLLATE BINARY < ?4))"));
     EXPECT_EQ(key.withValue(2, SqlValue::fromInteger(4)).values().at(1).integer, 4);
     EXPECT_FALSE(key == key.withValue(2, SqlValue::fromInteger(4)));
     EXPECT_FALSE(RowKey().isValid());
@@ -90,6 +95,42 @@ TEST_F(RowKeyTest, a_table_without_rowid_is_read_in_key_order_and_finds_its_rows
     }
     RowKey gone = keyAt(0).withValue(1, SqlValue::fromInteger(99));
     EXPECT_FALSE(table.positionOf(gone).has_value());
+}
+
+// The rows beside a row, read by seeking its key, are the rows beside its
+// position, in either direction, whatever the key's classes and order.
+TEST_F(RowKeyTest, rows_beside_a_key_are_the_rows_beside_its_position)
+{
+    exec(kKeyedCreate);
+    for (const QString &name : {kKeyed, QStringLiteral("mixed")}) {
+        openTable(name);
+        const int rows = int(table.recordCount());
+        const auto values = [](const std::vector<SqliteRow> &read) {
+            QStringList texts;
+            for (const SqliteRow &row : read)
+                texts << row.values.back().text();
+            return texts;
+        };
+        for (int position = 0; position < rows; ++position) {
+            SCOPED_TRACE(name.toStdString() + " " + std::to_string(position));
+            const RowKey key = keyAt(position);
+            EXPECT_EQ(values(table.rowsBeside(key, true, 2)), values(table.rows(position + 1, 2)));
+            const int first = std::max(0, position - 2);
+            EXPECT_EQ(values(table.rowsBeside(key, false, 2)), values(table.rows(first, position - first)));
+        }
+    }
+    const QString plan = [&] {
+        openTable(kKeyed);
+        SqliteStatement explain = conn.prepare(QStringLiteral("explain query plan select * from %1 where %2 order by %3")
+                                                   .arg(QuoteIdentifier(kKeyed), KeyBeside(table.keyColumns(), 1, true),
+                                                        KeyOrder(table.keyColumns())));
+        QString details;
+        while (explain.step())
+            details += explain.columnValue(3).text() + u';';
+        return details;
+    }();
+    EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
 }
 
 // Every storage class a key holds finds its row and only that one: an

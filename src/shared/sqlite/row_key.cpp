@@ -190,28 +190,36 @@ std::vector<KeyColumn> ReadPrimaryKey(const SqliteConnection &conn, const QStrin
     return key;
 }
 
-QString KeyOrder(const std::vector<KeyColumn> &columns)
+QString KeyOrder(const std::vector<KeyColumn> &columns, bool backward)
 {
     QStringList terms;
     for (const KeyColumn &column : columns)
-        terms << Compared(column) + (column.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        terms << Compared(column) + (column.descending != backward ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     return terms.join(QStringLiteral(", "));
 }
 
-QString KeyBefore(const std::vector<KeyColumn> &columns, int first)
+QString KeyBeside(const std::vector<KeyColumn> &columns, int first, bool after)
 {
-    // (a < ?1) OR (a = ?1 AND b < ?2) OR ..., "<" read ">" on a descending column.
+    // (a < ?1) OR (a = ?1 AND b < ?2) OR ... for the rows before, ">" for
+    // those after, turned round on a descending column; the first column's
+    // range in front lets the engine seek into the key's index.
+    const auto beyond = [after](const KeyColumn &column) {
+        return after != column.descending ? QStringLiteral(" > ") : QStringLiteral(" < ");
+    };
     QStringList alternatives;
     QStringList equalSoFar;
     for (size_t i = 0; i < columns.size(); ++i) {
         const QString compared = Compared(columns[i]);
         const QString parameter = QStringLiteral("?%1").arg(first + int(i));
         QStringList terms = equalSoFar;
-        terms << compared + (columns[i].descending ? QStringLiteral(" > ") : QStringLiteral(" < ")) + parameter;
+        terms << compared + beyond(columns[i]) + parameter;
         alternatives << u'(' + terms.join(QStringLiteral(" AND ")) + u')';
         equalSoFar << compared + QStringLiteral(" = ") + parameter;
     }
-    return alternatives.join(QStringLiteral(" OR "));
+    if (columns.empty())
+        return QStringLiteral("0");
+    const QString range = Compared(columns[0]) + beyond(columns[0]).chopped(1) + QStringLiteral("= ?%1").arg(first);
+    return range + QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) + u')';
 }
 
 std::optional<RowKey> StoredKey(const SqliteConnection &conn, const QString &table, const RowKey &key)

@@ -67,12 +67,12 @@ bool SameValue(const SqlValue &a, const SqlValue &b);
 std::vector<KeyColumn> ReadPrimaryKey(const SqliteConnection &conn, const QString &table,
                                       const std::vector<QString> &columnNames);
 
-// "ORDER BY" terms that walk the rows in the key's index order, so the
-// engine reads that index rather than sorting.
-QString KeyOrder(const std::vector<KeyColumn> &columns);
-// The condition for the rows before key in that order, its values taking
-// ?first ...: a row's position is the count of rows it holds for.
-QString KeyBefore(const std::vector<KeyColumn> &columns, int first);
+// "ORDER BY" terms that walk the rows in the key's index order (or back),
+// so the engine reads that index rather than sorting.
+QString KeyOrder(const std::vector<KeyColumn> &columns, bool backward = false);
+// The condition for the rows after (or before) a key in that order, its
+// values taking ?first ...: a row's position is the count of rows before it.
+QString KeyBeside(const std::vector<KeyColumn> &columns, int first, bool after);
 
 // The key of the row of table that key finds, with the values as stored (a
 // typed '7' stored in an INTEGER column as 7); nullopt when there is none.

@@ -48,6 +48,8 @@ void SqliteTable::close()
     m_backward.finalize();
     m_offset.finalize();
     m_offsetBack.finalize();
+    m_keyAfter.finalize();
+    m_keyBefore.finalize();
     m_page = {};
     m_position = 0;
     m_pagePosition = 0;
@@ -328,7 +330,7 @@ std::optional<int64_t> SqliteTable::positionOf(const RowKey &key)
     if (!m_open || !key.isValid() || key.isRowId() || m_key.empty() || !StoredKey(*m_connection, m_tableName, key))
         return std::nullopt;
     SqliteStatement before = m_connection->prepare(QStringLiteral("select count(*) from %1 where %2")
-                                                       .arg(QuoteIdentifier(m_tableName), KeyBefore(m_key, 1)));
+                                                       .arg(QuoteIdentifier(m_tableName), KeyBeside(m_key, 1, false)));
     key.bind(before, 1);
     return before.step() ? before.columnInteger(0) : 0;
 }

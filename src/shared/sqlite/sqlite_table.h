@@ -61,6 +61,9 @@ public:
     int64_t recordCount();
     // The rows at positions first .. first + count - 1 (fewer at the end).
     std::vector<SqliteRow> rows(int64_t first, int count);
+    // Up to count rows right after (or before) the row key finds, in key
+    // order: a seek into the key's index, not a walk from the first row.
+    std::vector<SqliteRow> rowsBeside(const RowKey &key, bool after, int count);
 
     // Edits go straight to the database; only the given fields are written.
     void updateRow(const RowKey &key, const std::vector<std::pair<int, SqlValue>> &values);
@@ -107,6 +110,8 @@ private:
     SqliteStatement m_backward;
     mutable SqliteStatement m_offset;
     mutable SqliteStatement m_offsetBack;
+    SqliteStatement m_keyAfter;
+    SqliteStatement m_keyBefore;
     mutable Page m_page;
     mutable size_t m_position = 0;
     mutable bool m_firstPending = false; // opened; the first page is read when asked for

@@ -4,6 +4,7 @@
 #include "sqlite/sqlite_table.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 
 namespace tessaly {
@@ -37,6 +38,24 @@ std::vector<SqliteRow> SqliteTable::rows(int64_t first, int count)
             m_marks.erase(m_marks.begin());
         m_marks[first] = result.front().rowid;
     }
+    return result;
+}
+
+std::vector<SqliteRow> SqliteTable::rowsBeside(const RowKey &key, bool after, int count)
+{
+    if (!m_open || m_key.empty() || !key.isValid() || key.isRowId() || count <= 0)
+        return {};
+    SqliteStatement &statement = after ? m_keyAfter : m_keyBefore;
+    if (!statement.isValid())
+        statement = m_connection->prepare(QStringLiteral("select * from %1 where %2 order by %3 limit ?%4")
+                                              .arg(QuoteIdentifier(m_tableName), KeyBeside(m_key, 1, after),
+                                                   KeyOrder(m_key, !after))
+                                              .arg(m_key.size() + 1));
+    key.bind(statement, 1);
+    statement.bindInteger(int(m_key.size()) + 1, count);
+    std::vector<SqliteRow> result = readRows(statement, false);
+    if (!after)
+        std::reverse(result.begin(), result.end());
     return result;
 }
 
