@@ -1,7 +1,8 @@
 # The manager window: schema tree build and the data grid over a large table,
-# each against the same work done straight through the SQLite C API.
+# each against the same work done straight through the SQLite C API; the grid
+# over a table without rowid against the same grid over a rowid table.
 find_package(SQLite3 REQUIRED)
-foreach(bench manager_tree_bench manager_grid_bench)
+foreach(bench manager_tree_bench manager_grid_bench manager_grid_keyed_bench)
   tessaly_add_bench(${bench} ${CMAKE_CURRENT_LIST_DIR}/${bench}.cpp ${CMAKE_CURRENT_LIST_DIR}/manager_bench_support.cpp)
   target_link_libraries(${bench} PRIVATE sqlmgr_window SQLite::SQLite3)
   target_compile_definitions(${bench} PRIVATE TESSALY_BIN_DIR="${TESSALY_BIN_DIR}")

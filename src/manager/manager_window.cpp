@@ -219,11 +219,16 @@ void TfSQL3Window::refreshGrid()
     Tdm *dm = DataModule();
     if (!dm || !m_dataset || !m_dataset->isOpen() || m_grid->rows()->rowCount() == 0)
         return;
-    const int64_t rowid = m_grid->currentRowId();
-    dm->RefreshTable(m_dataset.get(), 1, rowid >= 0 ? std::optional(rowid) : std::nullopt);
-    m_grid->setDataset(m_dataset.get());
-    if (rowid >= 0 && m_dataset->isOpen())
-        m_grid->showRow(rowid);
+    const RowKey key = m_grid->currentKey();
+    if (m_dataset->byRowId()) {
+        const int64_t rowid = key.rowid();
+        dm->RefreshTable(m_dataset.get(), 1, rowid >= 0 ? std::optional(rowid) : std::nullopt);
+        m_grid->setDataset(m_dataset.get());
+        if (rowid >= 0 && m_dataset->isOpen())
+            m_grid->showRow(rowid);
+    } else {
+        reopenGridAt(key, false);
+    }
     updateActions();
 }
 

@@ -18,6 +18,7 @@ class QsciScintilla;
 namespace tessaly {
 
 class DataGrid;
+class RowKey;
 class SchemaTree;
 class SqliteConnection;
 class SqliteTable;
@@ -104,8 +105,10 @@ private:
     void onEditRec();
     void onBlob();
     void onSqlBuilder();
-    // Reloads the grid's dataset (RefreshTable mode) and shows that row.
-    void reloadGrid(int mode, int64_t rowid);
+    // Reloads the grid's dataset (RefreshTable mode) and shows the row key
+    // finds; after an insert into a rowid table, the last inserted row.
+    void reloadGrid(int mode, const RowKey &key);
+    void reopenGridAt(const RowKey &key, bool lastWhenUnknown);
     int gridField() const;
     void onEmptyTable();
     void onGetInsertSQL();

@@ -254,14 +254,14 @@ void TfSQL3Window::onDeleteRec()
         return;
     if (!dm->Confirm(QStringLiteral("Delete selected record?")))
         return;
-    const int64_t rowid = m_grid->currentRowId();
+    const RowKey key = m_grid->currentKey();
     try {
         if (!m_conn->connected())
             throw SqliteError(QStringLiteral("The database is not open."));
-        if (rowid < 0)
+        if (!key.isValid() || (key.isRowId() && key.rowid() < 0))
             throw SqliteError(QStringLiteral("The record has no rowid."));
-        // The rowid is bound; a delete that removes no row is a failure.
-        m_dataset->deleteRow(rowid);
+        // The rowid or the key is bound; a delete that removes no row is a failure.
+        m_dataset->deleteRow(key);
     } catch (const SqliteError &error) {
         m_conn->setFailedMark(1);
         Prompts().error(QStringLiteral("SQL command error:"), error.message(), QStringLiteral("Error"));

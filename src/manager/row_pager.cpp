@@ -110,13 +110,19 @@ std::vector<SqliteRow> RowPager::tail(int n)
 
 std::vector<SqliteRow> RowPager::after(const SqliteRow &row, int64_t position, int n)
 {
-    return keyed() ? keyset(true, row.rowid, false, n) : m_table->rows(position + 1, n);
+    if (keyed())
+        return keyset(true, row.rowid, false, n);
+    if (!m_table->keyColumns().empty())
+        return m_table->rowsBeside(m_table->keyOf(row), true, n);
+    return m_table->rows(position + 1, n);
 }
 
 std::vector<SqliteRow> RowPager::before(const SqliteRow &row, int64_t position, int n)
 {
     if (keyed())
         return keyset(false, row.rowid, false, n);
+    if (!m_table->keyColumns().empty())
+        return m_table->rowsBeside(m_table->keyOf(row), false, n);
     const int64_t first = std::max<int64_t>(0, position - n);
     return m_table->rows(first, int(position - first));
 }

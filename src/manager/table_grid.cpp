@@ -345,6 +345,11 @@ int64_t DataGrid::currentRowId() const
     return m_model->rowIdAt(currentIndex().row());
 }
 
+RowKey DataGrid::currentKey() const
+{
+    return m_model->keyAt(currentIndex().row());
+}
+
 void DataGrid::fitColumns(int currentColumn)
 {
     const SqliteTable *dataset = m_model->dataset();
@@ -469,6 +474,11 @@ void DataGrid::next()
 void DataGrid::showRow(int64_t rowid)
 {
     jump([this, rowid] { return std::max(0, m_model->showAround(rowid)); });
+}
+
+void DataGrid::showRow(const RowKey &key)
+{
+    jump([this, key] { return std::max(0, m_model->showAround(key)); });
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

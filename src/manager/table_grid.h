@@ -28,6 +28,8 @@ public:
     void releaseDataset();
     // The rowid of the current row, -1 when there is none.
     int64_t currentRowId() const;
+    // Which row of the table the current row is; invalid when none.
+    RowKey currentKey() const;
     // Column widths by the fields' names and sizes; then the given column
     // (when above 0) becomes current and the grid takes the focus.
     void fitColumns(int currentColumn);
@@ -44,6 +46,7 @@ public:
     void next();
     void last();
     void showRow(int64_t rowid);
+    void showRow(const RowKey &key);
 
 Q_SIGNALS:
     void enterPressed();

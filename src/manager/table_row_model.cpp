@@ -294,6 +294,30 @@ int TableRowModel::showAround(int64_t rowid)
     return size == 0 ? -1 : index;
 }
 
+// A table without rowid is read by position in key order: the rows before the
+// key tell where it is, and the window is read from a little before there.
+int TableRowModel::showAround(const RowKey &key)
+{
+    if (key.isRowId())
+        return showAround(key.rowid());
+    if (!m_pager)
+        return -1;
+    constexpr int kSide = kChunk / 2;
+    const std::optional<int64_t> position = m_pager->positionOf(key);
+    if (!position) {
+        showHead(2 * kSide + 1);
+        return m_rows.empty() ? -1 : 0;
+    }
+    const int64_t first = std::max<int64_t>(0, *position - kSide);
+    std::vector<SqliteRow> rows = m_pager->at(first, 2 * kSide + 1);
+    const int size = int(rows.size());
+    reset(std::move(rows), first);
+    m_atStart = first == 0;
+    m_atEnd = size < 2 * kSide + 1;
+    const int index = int(*position - first);
+    return index < size ? index : size - 1;
+}
+
 bool TableRowModel::buildIndex(const QDeadlineTimer &deadline)
 {
     if (!m_pager)
@@ -356,6 +380,13 @@ const SqlValue *TableRowModel::valueAt(int row, int column) const
         return nullptr;
     const SqliteRow &cells = m_rows[size_t(row)];
     return size_t(column) < cells.values.size() ? &cells.values[size_t(column)] : nullptr;
+}
+
+RowKey TableRowModel::keyAt(int row) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size() || !m_dataset)
+        return {};
+    return m_dataset->keyOf(m_rows[size_t(row)]);
 }
 
 int64_t TableRowModel::rowIdAt(int row) const

@@ -45,8 +45,12 @@ public:
     void showTail(int rows = kChunk);
     // Reloads the rows around that rowid; answers the row of it in the window.
     int showAround(int64_t rowid);
+    // The same for the row a key finds (a rowid, or a primary key).
+    int showAround(const RowKey &key);
     // The rowid of a window row, -1 when it has none (views, tables without rowid).
     int64_t rowIdAt(int row) const;
+    // Which row of the table a window row is; invalid for a view.
+    RowKey keyAt(int row) const;
     // The stored value of a window cell, nullptr outside the window.
     const SqlValue *valueAt(int row, int column) const;
 

@@ -432,7 +432,7 @@ TEST_F(ManagerWindowTest, deleting_a_row_that_is_already_gone_is_an_error)
     EXPECT_EQ(ScriptedPrompts().records().back().instruction, QStringLiteral("SQL command error:"));
 }
 
-TEST_F(ManagerWindowTest, odd_schemas_are_all_shown_and_read_only_grids_keep_record_actions_off)
+TEST_F(ManagerWindowTest, odd_schemas_are_all_shown_and_only_views_keep_record_actions_off)
 {
     connectTo(makeDatabase(QStringLiteral("odd.db3"), QStringLiteral(
         "CREATE TABLE base (a INTEGER, b TEXT UNIQUE);"
@@ -453,10 +453,12 @@ TEST_F(ManagerWindowTest, odd_schemas_are_all_shown_and_read_only_grids_keep_rec
     EXPECT_TRUE(tree()->childTexts(SchemaTree::kIndexes).contains(QStringLiteral("sqlite_autoindex_base2_1")));
     click({QStringLiteral("Indexes"), QStringLiteral("sqlite_autoindex_base2_1")});
     EXPECT_TRUE(memo().startsWith(QStringLiteral(";")));
+    // A table without rowid finds its rows by its primary key.
     click({QStringLiteral("Tables"), QStringLiteral("kv")});
     EXPECT_EQ(grid()->model()->rowCount(), 1);
-    for (const char *name : {"actNewRec", "actEditRec", "actDeleteRec", "actBlob", "actGetInsertSQL", "actEmptyTable"})
-        EXPECT_FALSE(enabled(name)) << name;
+    for (const char *name : {"actNewRec", "actEditRec", "actDeleteRec", "actGetInsertSQL", "actEmptyTable"})
+        EXPECT_TRUE(enabled(name)) << name;
+    EXPECT_FALSE(enabled("actBlob"));
     click({QStringLiteral("Tables"), QStringLiteral("quote'd")});
     EXPECT_TRUE(enabled("actNewRec"));
     click({QStringLiteral("Views"), QStringLiteral("broken")});

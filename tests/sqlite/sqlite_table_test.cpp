@@ -96,10 +96,10 @@ TEST_P(RowIdAliasTest, addresses_rows_by_the_first_rowid_name_no_column_hides)
     exec(QString::fromLatin1(GetParam().create));
     openTable(QStringLiteral("x"));
     EXPECT_EQ(table.rowIdName(), QString::fromLatin1(GetParam().alias));
-    EXPECT_EQ(table.readOnly(), table.rowIdName().isEmpty());
+    EXPECT_EQ(table.byRowId(), !table.rowIdName().isEmpty());
     EXPECT_EQ(table.fieldCount(), 3) << "real columns named like the rowid stay fields";
     EXPECT_EQ(table.text(0), QStringLiteral("1"));
-    EXPECT_EQ(table.currentRowId() == -1, table.readOnly());
+    EXPECT_EQ(table.currentRowId() == -1, !table.byRowId());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -75,34 +75,45 @@ QString BlobSizeText(qint64 size)
 }
 
 bool ShowBlobManager(QWidget *manager, SqliteConnection *conn, const QString &table, const QString &field,
-                     int64_t rowid)
+                     const RowKey &key)
 {
-    const BlobPlace place{conn, table, field, rowid};
-    QString rowIdName;
     QByteArray bytes;
     try {
         if (!conn)
             throw SqliteError(QStringLiteral("The database is not open."));
-        // -1: the grid has no row ID for the record (a view, a table without
-        // rowid, or one whose columns hide every name of it).
-        if (rowid < 0)
+        // -1: the grid has no row ID for the record (a view, or a table whose
+        // columns hide every name of it and that has no primary key).
+        if (!key.isValid() || (key.isRowId() && key.rowid() < 0))
             throw SqliteError(QStringLiteral("The record has no row ID to read its value by."));
         WaitCursor wait;
-        bytes = ReadBlob(*conn, table, field, rowid);
-        rowIdName = RowIdName(*conn, table);
+        bytes = ReadBlob(*conn, table, field, key);
     } catch (const SqliteError &error) {
         ShowError(QStringLiteral("BLOB read error:"), error.message());
         return false;
     }
-    TfBlobman dialog(manager, place, rowIdName, std::move(bytes));
+    TfBlobman dialog(manager, BlobPlace{conn, table, field, key}, std::move(bytes));
     dialog.exec();
     return dialog.replaced();
 }
 
-TfBlobman::TfBlobman(QWidget *manager, const BlobPlace &place, const QString &rowIdName, QByteArray bytes)
+bool ShowBlobManager(QWidget *manager, SqliteConnection *conn, const QString &table, const QString &field,
+                     int64_t rowid)
+{
+    QString rowIdName;
+    if (conn && conn->connected() && rowid >= 0) {
+        try {
+            rowIdName = RowIdName(*conn, table);
+        } catch (const SqliteError &) {
+            // The read below reports it.
+        }
+    }
+    return ShowBlobManager(manager, conn, table, field, rowid >= 0 ? RowKey::byRowId(rowIdName, rowid) : RowKey());
+}
+
+TfBlobman::TfBlobman(QWidget *manager, const BlobPlace &place, QByteArray bytes)
     : SuiteWindow<QDialog>(manager), m_manager(manager), m_place(place), m_bytes(std::move(bytes)),
-      m_update(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                   .arg(QuoteIdentifier(place.table), QuoteIdentifier(place.field), rowIdName))
+      m_update(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3")
+                   .arg(QuoteIdentifier(place.table), QuoteIdentifier(place.field), place.key.condition(2)))
 {
     setObjectName(QStringLiteral("TfBlobman"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -120,7 +131,8 @@ void TfBlobman::buildControls()
 {
     m_size = new QLabel(BlobSizeText(m_bytes.size()), this);
     m_size->setObjectName(QStringLiteral("lSize"));
-    m_rowId = new QLabel(QStringLiteral("row ID: %1").arg(m_place.rowid), this);
+    m_rowId = new QLabel(m_place.key.label(), this);
+    m_rowId->setTextFormat(Qt::PlainText);
     m_rowId->setObjectName(QStringLiteral("lRowId"));
     m_hex = new HexView(this);
     m_hex->setObjectName(QStringLiteral("hexView"));
@@ -233,7 +245,7 @@ void TfBlobman::onLoad()
     Tdm *dm = DataModule();
     if (!dm || !dm->OpenFileDialog(QString(), kAllFiles, QStringLiteral("Insert file to blob field.")))
         return;
-    if (dm->InsertBlob(m_place.conn, m_update, dm->openFileName(), m_place.field, m_place.rowid) < 0)
+    if (dm->InsertBlob(m_place.conn, m_update, dm->openFileName(), m_place.field, m_place.key.parameters()) < 0)
         return;
     m_replaced = true;
     accept();

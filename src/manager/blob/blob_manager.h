@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sqlite/row_key.h"
 #include "suite_window.h"
 
 #include <QByteArray>
@@ -19,9 +20,13 @@ class HexView;
 class SqliteConnection;
 
 // The BLOB manager, modal over the manager window, on the value of field in
-// the row rowid of table. True when "Load from file" replaced the value, so
-// the caller reloads its grid. A value that cannot be read shows the error
-// dialog and opens nothing.
+// the row key finds in table (by rowid, or by primary key in a table without
+// rowid). True when "Load from file" replaced the value, so the caller
+// reloads its grid. A value that cannot be read shows the error dialog and
+// opens nothing.
+bool ShowBlobManager(QWidget *manager, SqliteConnection *conn, const QString &table, const QString &field,
+                     const RowKey &key);
+// The same on the row rowid of a table with a rowid (-1: none).
 bool ShowBlobManager(QWidget *manager, SqliteConnection *conn, const QString &table, const QString &field,
                      int64_t rowid);
 
@@ -29,12 +34,12 @@ bool ShowBlobManager(QWidget *manager, SqliteConnection *conn, const QString &ta
 // separated by blanks, then " byte" ("1 234 567 byte").
 QString BlobSizeText(qint64 size);
 
-// Where a BLOB lives: the row rowid of table, its column field.
+// Where a BLOB lives: the row key finds in table, its column field.
 struct BlobPlace {
     SqliteConnection *conn = nullptr;
     QString table;
     QString field;
-    int64_t rowid = -1;
+    RowKey key;
 };
 
 // The BLOB manager's dialog: the size, the row, the value in a hex view, and
@@ -44,14 +49,13 @@ class TfBlobman final : public SuiteWindow<QDialog> {
     Q_OBJECT
 
 public:
-    // The value as read from place; the statement that replaces it names the
-    // rowid by rowIdName.
-    TfBlobman(QWidget *manager, const BlobPlace &place, const QString &rowIdName, QByteArray bytes);
+    // The value as read from place.
+    TfBlobman(QWidget *manager, const BlobPlace &place, QByteArray bytes);
 
     const QByteArray &bytes() const { return m_bytes; }
     // Whether "Load from file" replaced the value in the database.
     bool replaced() const { return m_replaced; }
-    // The statement "Load from file" runs, its "?"s taking the file's bytes and the rowid.
+    // The statement "Load from file" runs: ?1 takes the file's bytes, ?2 ... the rowid or the key.
     QString updateStatement() const { return m_update; }
 
 protected:

@@ -3,11 +3,13 @@
 #include "data_module.h"
 #include "edit_filters.h"
 #include "icon_set.h"
+#include "platform/prompt_service.h"
 #include "qsci.h"
 #include "record_date_box.h"
 #include "record_values.h"
 #include "sql_names.h"
 #include "sql_panes.h"
+#include "sqlite/sqlite_connection.h"
 #include "sqlite/sqlite_table.h"
 
 #include <QDateTimeEdit>
@@ -195,17 +197,19 @@ ValueBox ChooseValueBox(const SqliteField &field, const SqlValue &value)
     return Shows(own, value) ? own : TextBox(text);
 }
 
-TfEditField::TfEditField(QWidget *owner, SqliteConnection *conn, const SqliteField &field, const QString &table,
-                         const QString &rowIdName, int64_t rowid, const SqlValue &stored)
-    : QDialog(owner), m_conn(conn), m_field(field), m_table(table),
-      m_rowIdName(rowIdName.isEmpty() ? QStringLiteral("rowid") : rowIdName), m_rowid(rowid), m_stored(stored),
+TfEditField::TfEditField(QWidget *owner, SqliteConnection *conn, const SqliteField &field, int fieldIndex,
+                         const QString &table, const RowKey &key, const SqlValue &stored)
+    : QDialog(owner), m_conn(conn), m_field(field), m_table(table), m_fieldIndex(fieldIndex), m_key(key),
+      m_keyAfter(key), m_stored(stored),
       m_box(ChooseValueBox(field, stored)), m_storedText(ShownText(m_box, stored))
 {
     setObjectName(QStringLiteral("TfEditField"));
     setWindowTitle(QStringLiteral("  edit field: ") + table + QStringLiteral(" . ") + field.name);
     auto *nameLabel = new QLabel(field.name, this);
     nameLabel->setObjectName(QStringLiteral("lField"));
-    auto *rowLabel = new QLabel(QStringLiteral("row ID: %1").arg(rowid), this);
+    auto *rowLabel = new QLabel(key.label(), this);
+    rowLabel->setTextFormat(Qt::PlainText);
+    rowLabel->setToolTip(key.label());
     rowLabel->setObjectName(QStringLiteral("lRowId"));
     rowLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -339,24 +343,58 @@ SqlValue TfEditField::value() const
 QString TfEditField::statement() const
 {
     return QStringLiteral("UPDATE ") + QuoteIdentifier(m_table) + QStringLiteral(" SET ") +
-           QuoteIdentifier(m_field.name) + QStringLiteral(" = ?1 WHERE ") + m_rowIdName + QStringLiteral(" = ?2");
+           QuoteIdentifier(m_field.name) + QStringLiteral(" = ?1 WHERE ") + m_key.condition(2);
 }
 
 void TfEditField::accept()
 {
     Tdm *dm = DataModule();
-    if (dm && dm->ExecBound(m_conn, statement(), {value(), SqlValue::fromInteger(m_rowid)}, true))
-        QDialog::accept();
+    if (!dm)
+        return;
+    if (!m_key.isValid()) {
+        Prompts().error(QStringLiteral("SQL command error:"), QStringLiteral("The record has no key to find it by."),
+                        QStringLiteral("Error"));
+        return;
+    }
+    const SqlValue written = value();
+    std::vector<SqlValue> values{written};
+    for (const SqlValue &part : m_key.parameters())
+        values.push_back(part);
+    if (!dm->ExecBound(m_conn, statement(), values, true))
+        return;
+    m_keyAfter = m_key;
+    if (!m_key.isRowId()) {
+        // An edited key column moves the row: find it by what was stored.
+        const RowKey moved = m_key.withValue(m_fieldIndex, written);
+        if (!(moved == m_key)) {
+            try {
+                m_keyAfter = StoredKey(*m_conn, m_table, moved).value_or(moved);
+            } catch (const SqliteError &) {
+                m_keyAfter = moved;
+            }
+        }
+    }
+    QDialog::accept();
+}
+
+std::optional<RowKey> EditField(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset,
+                                const QString &table, int field, const RowKey &key, const SqlValue &current)
+{
+    if (!dataset || field < 0 || field >= dataset->fieldCount())
+        return std::nullopt;
+    TfEditField dialog(manager, conn, dataset->fields().at(size_t(field)), field, table, key, current);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.keyAfter();
 }
 
 int64_t EditField(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset, const QString &table,
                   int field, int64_t rowid, const SqlValue &current)
 {
-    if (!dataset || field < 0 || field >= dataset->fieldCount())
-        return -1;
-    TfEditField dialog(manager, conn, dataset->fields().at(size_t(field)), table, dataset->rowIdName(), rowid,
-                       current);
-    return dialog.exec() == QDialog::Accepted ? rowid : -1;
+    const QString rowIdName = dataset ? dataset->rowIdName() : QString();
+    const std::optional<RowKey> edited =
+        EditField(manager, conn, dataset, table, field, RowKey::byRowId(rowIdName, rowid), current);
+    return edited ? rowid : -1;
 }
 
 } // namespace tessaly

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "sqlite/row_key.h"
 #include "sqlite/sqlite_field.h"
 #include "sqlite/sqlite_value.h"
 
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -22,16 +24,17 @@ enum class ValueBox { Date, DateTime, Whole, Real, Line, Memo };
 // long text), so that nothing is lost by merely looking at it.
 ValueBox ChooseValueBox(const SqliteField &field, const SqlValue &value);
 
-// The field editor: changes one value of one row, found by its rowid. OK
+// The field editor: changes one value of one row, found by its rowid or,
+// in a table without one, by its primary key. OK
 // writes the value bound to the UPDATE; while the control still shows what it
 // was loaded with, the value written is the stored one, unchanged.
 class TfEditField final : public QDialog {
     Q_OBJECT
 
 public:
-    // rowIdName is the name the table answers its rowid under.
-    TfEditField(QWidget *owner, SqliteConnection *conn, const SqliteField &field, const QString &table,
-                const QString &rowIdName, int64_t rowid, const SqlValue &stored);
+    // fieldIndex is the field's index among the table's columns.
+    TfEditField(QWidget *owner, SqliteConnection *conn, const SqliteField &field, int fieldIndex,
+                const QString &table, const RowKey &key, const SqlValue &stored);
 
     ValueBox box() const { return m_box; }
     // The value control ("eValue"): a QDateEdit, a QDateTimeEdit, a QLineEdit
@@ -39,8 +42,11 @@ public:
     QWidget *valueControl() const { return m_value; }
     QString valueText() const;
     SqlValue value() const;
-    // The UPDATE with ?1 for the value and ?2 for the rowid.
+    // The UPDATE with ?1 for the value and ?2 ... for the rowid or the key.
     QString statement() const;
+    // The row after OK: the same key, or the new one where a key column was
+    // edited (as the table stored the value).
+    RowKey keyAfter() const { return m_keyAfter; }
 
     // Runs the update; on failure the error dialog has been shown and the
     // dialog stays open with what was typed.
@@ -58,8 +64,9 @@ private:
     SqliteConnection *m_conn;
     SqliteField m_field;
     QString m_table;
-    QString m_rowIdName;
-    int64_t m_rowid;
+    int m_fieldIndex;
+    RowKey m_key;
+    RowKey m_keyAfter;
     SqlValue m_stored;
     ValueBox m_box;
     QString m_storedText;
@@ -68,8 +75,11 @@ private:
 };
 
 // The field editor for the value stored in field (an index into the
-// dataset's fields) of the row rowid of table: answers rowid when OK wrote
-// the value, -1 when the user cancelled.
+// dataset's fields) of the row key finds in table: answers the row's key
+// after OK wrote the value, nullopt when the user cancelled.
+std::optional<RowKey> EditField(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset,
+                                const QString &table, int field, const RowKey &key, const SqlValue &current);
+// The same for a table with a rowid: answers rowid, or -1.
 int64_t EditField(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset, const QString &table,
                   int field, int64_t rowid, const SqlValue &current);
 

@@ -121,7 +121,8 @@ QString NewRecordStatement(const QString &table, const QStringList &columns)
 
 TfSQL3editrec::TfSQL3editrec(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset,
                              const QString &table)
-    : QDialog(manager, Qt::Tool), m_conn(conn), m_fields(dataset->fields()), m_table(table)
+    : QDialog(manager, Qt::Tool), m_conn(conn), m_fields(dataset->fields()), m_table(table),
+      m_rowIdName(dataset->rowIdName()), m_key(dataset->keyColumns())
 {
     setObjectName(QStringLiteral("TfSQL3editrec"));
     setWindowTitle(QStringLiteral("  New (append) record"));
@@ -280,19 +281,41 @@ void TfSQL3editrec::accept()
                         QStringLiteral("Error"));
         return;
     }
-    m_newRowId = m_conn->lastInsertRowId();
+    if (m_rowIdName.isEmpty()) {
+        m_newKey = insertedKey(insert);
+    } else {
+        m_newRowId = m_conn->lastInsertRowId();
+        m_newKey = RowKey::byRowId(m_rowIdName, m_newRowId);
+    }
     QDialog::accept();
 }
 
-std::optional<int64_t> NewRecord(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset,
-                                 const QString &table)
+// The key values given to the INSERT, as the table stored them.
+RowKey TfSQL3editrec::insertedKey(const Insert &insert) const
+{
+    std::vector<SqlValue> values;
+    for (const KeyColumn &column : m_key) {
+        const qsizetype at = insert.columns.indexOf(m_fields.at(size_t(column.field)).name);
+        if (at < 0)
+            return {};
+        values.push_back(insert.values[size_t(at)]);
+    }
+    try {
+        return StoredKey(*m_conn, m_table, RowKey::byPrimaryKey(m_key, std::move(values))).value_or(RowKey());
+    } catch (const SqliteError &) {
+        return {};
+    }
+}
+
+std::optional<RowKey> NewRecord(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset,
+                                const QString &table)
 {
     if (!dataset || !dataset->isOpen())
         return std::nullopt;
     TfSQL3editrec dialog(manager, conn, dataset, table);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.newRowId();
+    return dialog.newKey();
 }
 
 } // namespace tessaly

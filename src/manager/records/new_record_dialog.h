@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sqlite/row_key.h"
 #include "sqlite/sqlite_field.h"
 #include "sqlite/sqlite_value.h"
 
@@ -31,8 +32,12 @@ class TfSQL3editrec final : public QDialog {
 public:
     TfSQL3editrec(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset, const QString &table);
 
-    // The rowid of the inserted row, once OK succeeded.
+    // The rowid of the inserted row, once OK succeeded (-1 in a table without rowid).
     int64_t newRowId() const { return m_newRowId; }
+    // Which row was inserted, once OK succeeded: its rowid, or its primary
+    // key as stored; invalid when the key cannot be told (a key column left
+    // to its default, or changed by a trigger).
+    RowKey newKey() const { return m_newKey; }
 
     void accept() override;
 
@@ -52,6 +57,7 @@ private:
     int rowIdAlias(const SqliteTable *dataset) const;
     Insert collectValues() const;
     SqlValue valueOf(const Row &row) const;
+    RowKey insertedKey(const Insert &insert) const;
 
     SqliteConnection *m_conn;
     // A copy: the dataset closes with the connection while the dialog is open.
@@ -59,12 +65,15 @@ private:
     QString m_table;
     std::vector<Row> m_rows;
     int m_aliasField = -1; // the table's INTEGER PRIMARY KEY column
+    QString m_rowIdName;              // empty in a table without rowid
+    std::vector<KeyColumn> m_key;     // its primary key then
     int64_t m_newRowId = -1;
+    RowKey m_newKey;
 };
 
 // Shows the new-record dialog for the fields of dataset when it is open;
-// answers the new row's rowid, nullopt when nothing was inserted.
-std::optional<int64_t> NewRecord(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset,
-                                 const QString &table);
+// answers the new row's key (see newKey()), nullopt when nothing was inserted.
+std::optional<RowKey> NewRecord(QWidget *manager, SqliteConnection *conn, const SqliteTable *dataset,
+                                const QString &table);
 
 } // namespace tessaly

@@ -99,6 +99,10 @@ public:
     // connection is a failure. Answers the byte count, -1 on failure.
     int64_t InsertBlob(SqliteConnection *conn, const QString &sql, const QString &fileName, const QString &parameter,
                        std::optional<int64_t> rowid = std::nullopt);
+    // The same with the values of a row's key bound from the second "?" on
+    // (a table without rowid is found by its primary key).
+    int64_t InsertBlob(SqliteConnection *conn, const QString &sql, const QString &fileName, const QString &parameter,
+                       const std::vector<SqlValue> &key);
     bool OpenFileDialog(const QString &extension, const QString &filter, const QString &title);
     bool SaveFileDialog(const QString &extension, const QString &filter);
     QString openFileName() const { return m_openFileName; }

@@ -227,6 +227,15 @@ int64_t TdmCore::LastInsertRowId(SqliteDataset *dataset)
 int64_t TdmCore::InsertBlob(SqliteConnection *conn, const QString &sql, const QString &fileName,
                             const QString &parameter, std::optional<int64_t> rowid)
 {
+    std::vector<SqlValue> key;
+    if (rowid)
+        key.push_back(SqlValue::fromInteger(*rowid));
+    return InsertBlob(conn, sql, fileName, parameter, key);
+}
+
+int64_t TdmCore::InsertBlob(SqliteConnection *conn, const QString &sql, const QString &fileName,
+                            const QString &parameter, const std::vector<SqlValue> &key)
+{
     Q_UNUSED(parameter); // the first "?" of the statement takes the bytes
     try {
         if (!conn || !conn->connected())
@@ -234,11 +243,11 @@ int64_t TdmCore::InsertBlob(SqliteConnection *conn, const QString &sql, const QS
         const QByteArray bytes = ReadWholeFile(fileName);
         SqliteStatement statement = conn->prepare(sql);
         statement.bindBlobInPlace(1, bytes);
-        if (rowid)
-            statement.bindInteger(2, *rowid);
+        for (size_t i = 0; i < key.size(); ++i)
+            statement.bindValue(int(i) + 2, key[i]);
         while (statement.step()) {
         }
-        if (rowid && conn->changes() == 0)
+        if (!key.empty() && conn->changes() == 0)
             throw NoRowChanged();
         return bytes.size();
     } catch (const SqliteError &error) {

@@ -1,6 +1,7 @@
 #include "sqlite/sqlite_blob.h"
 
 #include "sql_names.h"
+#include "sqlite/row_key.h"
 #include "sqlite/sqlite_connection.h"
 #include "sqlite/sqlite_engine.h"
 
@@ -31,14 +32,16 @@ std::optional<QByteArray> ReadIncrementally(const SqliteConnection &conn, const 
     return bytes;
 }
 
-QByteArray ReadBySelect(const SqliteConnection &conn, const QString &table, const QString &column, int64_t rowid)
+QByteArray ReadBySelect(const SqliteConnection &conn, const QString &table, const QString &column, const RowKey &key)
 {
-    SqliteStatement statement = conn.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
-                                                 .arg(QuoteIdentifier(column), QuoteIdentifier(table),
-                                                      RowIdName(conn, table)));
-    statement.bindInteger(1, rowid);
-    if (!statement.step())
-        throw SqliteError(QStringLiteral("The record (row ID %1) is no longer in the table.").arg(rowid));
+    SqliteStatement statement = conn.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                 .arg(QuoteIdentifier(column), QuoteIdentifier(table), key.condition(1)));
+    key.bind(statement, 1);
+    if (!statement.step()) {
+        if (key.isRowId())
+            throw SqliteError(QStringLiteral("The record (row ID %1) is no longer in the table.").arg(key.rowid()));
+        throw SqliteError(QStringLiteral("The record (%1) is no longer in the table.").arg(key.label()));
+    }
     return statement.columnValue(0).textBytes();
 }
 
@@ -64,7 +67,20 @@ QByteArray ReadBlob(const SqliteConnection &conn, const QString &table, const QS
         throw SqliteError(QStringLiteral("The database is not open."));
     if (auto bytes = ReadIncrementally(conn, table, column, rowid))
         return *std::move(bytes);
-    return ReadBySelect(conn, table, column, rowid);
+    return ReadBySelect(conn, table, column, RowKey::byRowId(RowIdName(conn, table), rowid));
+}
+
+QByteArray ReadBlob(const SqliteConnection &conn, const QString &table, const QString &column, const RowKey &key)
+{
+    if (!conn.connected())
+        throw SqliteError(QStringLiteral("The database is not open."));
+    if (!key.isValid())
+        throw SqliteError(QStringLiteral("The record has no key to read its value by."));
+    if (key.isRowId()) {
+        if (auto bytes = ReadIncrementally(conn, table, column, key.rowid()))
+            return *std::move(bytes);
+    }
+    return ReadBySelect(conn, table, column, key);
 }
 
 } // namespace tessaly

@@ -6,6 +6,7 @@
 
 namespace tessaly {
 
+class RowKey;
 class SqliteConnection;
 
 // The name under which the rows of table answer their rowid: "rowid",
@@ -18,5 +19,8 @@ QString RowIdName(const SqliteConnection &conn, const QString &table);
 // holds no second copy. Throws SqliteError when the database is not open or
 // the row is not in the table.
 QByteArray ReadBlob(const SqliteConnection &conn, const QString &table, const QString &column, int64_t rowid);
+// The same for the row a key finds: by rowid as above, or, in a table
+// without rowid, by its primary key with a SELECT (the BLOB API needs a rowid).
+QByteArray ReadBlob(const SqliteConnection &conn, const QString &table, const QString &column, const RowKey &key);
 
 } // namespace tessaly

@@ -58,7 +58,7 @@ void SqliteRankIndex::prepare()
 // reset before the step ends.
 bool SqliteRankIndex::step()
 {
-    if (m_table->readOnly()) {
+    if (!m_table->byRowId()) {
         m_count = m_table->connection()->scalar(
             QStringLiteral("select count(*) from %1").arg(QuoteIdentifier(m_table->tableName())));
         return true;

@@ -35,7 +35,7 @@ void SqliteTable::settle() const
     if (!m_firstPending)
         return;
     m_firstPending = false;
-    m_page = m_readOnly ? positional(0, m_pageSize, false) : pageFrom(std::numeric_limits<int64_t>::min(), true);
+    m_page = m_positional ? positional(0, m_pageSize, false) : pageFrom(std::numeric_limits<int64_t>::min(), true);
     m_position = 0;
     m_pagePosition = 0;
     m_bof = true;
@@ -48,6 +48,8 @@ void SqliteTable::close()
     m_backward.finalize();
     m_offset.finalize();
     m_offsetBack.finalize();
+    m_keyAfter.finalize();
+    m_keyBefore.finalize();
     m_page = {};
     m_position = 0;
     m_pagePosition = 0;
@@ -60,18 +62,29 @@ void SqliteTable::close()
 
 void SqliteTable::describe()
 {
-    m_readOnly = true;
+    m_positional = true;
     m_rowIdName.clear();
+    m_key.clear();
+    bool view = false;
     for (const char *alias : {"rowid", "_rowid_", "oid"}) {
         const KeyedOpen result = prepareKeyed(QString::fromLatin1(alias));
         if (result == KeyedOpen::Keyed)
             return;
-        if (result == KeyedOpen::View)
+        view = result == KeyedOpen::View;
+        if (view)
             break;
     }
-    // A view, or a table whose rows have no rowid SQLite would answer.
-    m_offset = m_connection->prepare(
-        QStringLiteral("select * from %1 limit ?1 offset ?2").arg(QuoteIdentifier(m_tableName)));
+    // A view, or a table whose rows have no rowid SQLite would answer: a
+    // table is read in the order of its primary key, by which its rows are found.
+    const QString table = QuoteIdentifier(m_tableName);
+    m_offset = m_connection->prepare(QStringLiteral("select * from %1 limit 0").arg(table));
+    std::vector<QString> names;
+    for (int i = 0; i < m_offset.columnCount(); ++i)
+        names.push_back(m_offset.columnName(i));
+    if (!view)
+        m_key = ReadPrimaryKey(*m_connection, m_tableName, names);
+    const QString order = m_key.empty() ? QString() : QStringLiteral(" order by ") + KeyOrder(m_key);
+    m_offset = m_connection->prepare(QStringLiteral("select * from %1%2 limit ?1 offset ?2").arg(table, order));
     m_fields.clear();
     for (int i = 0; i < m_offset.columnCount(); ++i)
         m_fields.push_back(FieldFromDeclType(m_offset.columnName(i), m_offset.columnDeclType(i), m_typed));
@@ -100,7 +113,7 @@ SqliteTable::KeyedOpen SqliteTable::prepareKeyed(const QString &alias)
     m_forward = std::move(forward);
     m_fields = std::move(fields);
     m_rowIdName = alias;
-    m_readOnly = false;
+    m_positional = false;
     return KeyedOpen::Keyed;
 }
 
@@ -182,7 +195,7 @@ SqliteTable::Page SqliteTable::positional(int64_t offset, int count, bool fromEn
     if (count <= 0)
         return {};
     const QString table = QuoteIdentifier(m_tableName);
-    if (m_readOnly) {
+    if (m_positional) {
         m_offset.bindInteger(1, count);
         m_offset.bindInteger(2, offset);
         return readPage(m_offset, false, false, count);
@@ -209,7 +222,7 @@ void SqliteTable::first()
     // Just opened: the first page is read when a row is asked for.
     if (!m_open || m_firstPending)
         return;
-    setPage(m_readOnly ? positional(0, m_pageSize, false) : pageFrom(kMinRowId, true), 0);
+    setPage(m_positional ? positional(0, m_pageSize, false) : pageFrom(kMinRowId, true), 0);
     m_pagePosition = 0;
     m_bof = true;
     m_eof = m_page.empty();
@@ -227,7 +240,7 @@ void SqliteTable::next()
     }
     Page page;
     if (m_page.size() == size_t(m_pageSize)) {
-        page = m_readOnly ? positional(m_pagePosition + m_pageSize, m_pageSize, false)
+        page = m_positional ? positional(m_pagePosition + m_pageSize, m_pageSize, false)
                           : pageFrom(m_page.rowids.back(), false);
     }
     if (page.empty()) {
@@ -251,7 +264,7 @@ void SqliteTable::prior()
     }
     Page page;
     int64_t start = 0;
-    if (m_readOnly) {
+    if (m_positional) {
         start = std::max<int64_t>(0, m_pagePosition - m_pageSize);
         page = positional(start, int(m_pagePosition - start), false);
     } else if (!m_page.empty() && m_page.rowids.front() != kMinRowId) {
@@ -262,7 +275,7 @@ void SqliteTable::prior()
         return;
     }
     const size_t size = page.size();
-    m_pagePosition = m_readOnly ? start : m_pagePosition - int64_t(size);
+    m_pagePosition = m_positional ? start : m_pagePosition - int64_t(size);
     setPage(std::move(page), size - 1);
     m_eof = false;
 }
@@ -272,7 +285,7 @@ void SqliteTable::last()
     if (!m_open)
         return;
     m_firstPending = false;
-    if (m_readOnly) {
+    if (m_positional) {
         const int64_t count = recordCount();
         m_pagePosition = std::max<int64_t>(0, count - m_pageSize);
         setPage(positional(m_pagePosition, int(count - m_pagePosition), false), 0);
@@ -286,7 +299,7 @@ void SqliteTable::last()
 
 bool SqliteTable::locate(int64_t rowid)
 {
-    if (!m_open || m_readOnly)
+    if (!m_open || m_positional)
         return false;
     Page page = pageFrom(rowid, true);
     if (page.empty() || page.rowids.front() != rowid)
@@ -297,10 +310,35 @@ bool SqliteTable::locate(int64_t rowid)
     return true;
 }
 
+RowKey SqliteTable::keyOf(const SqliteRow &row) const
+{
+    if (!m_positional)
+        return RowKey::byRowId(m_rowIdName, row.rowid);
+    if (m_key.empty())
+        return {};
+    std::vector<SqlValue> values;
+    for (const KeyColumn &column : m_key) {
+        if (size_t(column.field) >= row.values.size())
+            return {};
+        values.push_back(row.values[size_t(column.field)]);
+    }
+    return RowKey::byPrimaryKey(m_key, std::move(values));
+}
+
+std::optional<int64_t> SqliteTable::positionOf(const RowKey &key)
+{
+    if (!m_open || !key.isValid() || key.isRowId() || m_key.empty() || !StoredKey(*m_connection, m_tableName, key))
+        return std::nullopt;
+    SqliteStatement before = m_connection->prepare(QStringLiteral("select count(*) from %1 where %2")
+                                                       .arg(QuoteIdentifier(m_tableName), KeyBeside(m_key, 1, false)));
+    key.bind(before, 1);
+    return before.step() ? before.columnInteger(0) : 0;
+}
+
 int64_t SqliteTable::currentRowId() const
 {
     settle();
-    return m_open && !m_readOnly && m_position < m_page.size() ? m_page.rowids[m_position] : -1;
+    return m_open && !m_positional && m_position < m_page.size() ? m_page.rowids[m_position] : -1;
 }
 
 SqlValue SqliteTable::value(int field) const

@@ -4,6 +4,7 @@
 #include "sqlite/sqlite_table.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 
 namespace tessaly {
@@ -12,7 +13,7 @@ std::vector<SqliteRow> SqliteTable::rows(int64_t first, int count)
 {
     if (!m_open || first < 0 || count <= 0)
         return {};
-    if (m_readOnly)
+    if (m_positional)
         return toRows(positional(first, count, false));
     // Start from the nearest known position before first, or from the end
     // when that is nearer: OFFSET walks only the rowid tree in between.
@@ -40,50 +41,78 @@ std::vector<SqliteRow> SqliteTable::rows(int64_t first, int count)
     return result;
 }
 
-void SqliteTable::requireWritable() const
+std::vector<SqliteRow> SqliteTable::rowsBeside(const RowKey &key, bool after, int count)
+{
+    if (!m_open || m_key.empty() || !key.isValid() || key.isRowId() || count <= 0)
+        return {};
+    SqliteStatement &statement = after ? m_keyAfter : m_keyBefore;
+    if (!statement.isValid())
+        statement = m_connection->prepare(QStringLiteral("select * from %1 where %2 order by %3 limit ?%4")
+                                              .arg(QuoteIdentifier(m_tableName), KeyBeside(m_key, 1, after),
+                                                   KeyOrder(m_key, !after))
+                                              .arg(m_key.size() + 1));
+    key.bind(statement, 1);
+    statement.bindInteger(int(m_key.size()) + 1, count);
+    std::vector<SqliteRow> result = readRows(statement, false);
+    if (!after)
+        std::reverse(result.begin(), result.end());
+    return result;
+}
+
+void SqliteTable::requireWritable(const RowKey &key) const
 {
     if (!m_open)
         throw SqliteError(QStringLiteral("Dataset is not open"));
-    if (m_readOnly)
+    if (readOnly())
         throw SqliteError(QStringLiteral("%1 is read-only").arg(m_tableName));
+    if (!key.isValid() || key.isRowId() != byRowId())
+        throw SqliteError(QStringLiteral("The record has no key to find it by."));
 }
 
-void SqliteTable::updateRow(int64_t rowid, const std::vector<std::pair<int, SqlValue>> &values)
+// A statement that found no row to change is a failure, never a silent success.
+void SqliteTable::changedOne(const RowKey &key) const
 {
-    requireWritable();
+    if (m_connection->changes() > 0)
+        return;
+    if (key.isRowId())
+        throw SqliteError(QStringLiteral("No row has the rowid %1").arg(key.rowid()));
+    throw SqliteError(QStringLiteral("No row has the %1").arg(key.label()));
+}
+
+void SqliteTable::updateRow(const RowKey &key, const std::vector<std::pair<int, SqlValue>> &values)
+{
+    requireWritable(key);
     if (values.empty())
         return;
     QStringList sets;
     for (size_t i = 0; i < values.size(); ++i)
         sets << QStringLiteral("%1 = ?%2").arg(QuoteIdentifier(m_fields.at(size_t(values[i].first)).name)).arg(i + 1);
-    SqliteStatement statement = m_connection->prepare(QStringLiteral("update %1 set %2 where %3 = ?%4")
-                                                          .arg(QuoteIdentifier(m_tableName), sets.join(u", "),
-                                                               m_rowIdName)
-                                                          .arg(values.size() + 1));
+    SqliteStatement statement = m_connection->prepare(
+        QStringLiteral("update %1 set %2 where %3")
+            .arg(QuoteIdentifier(m_tableName), sets.join(u", "), key.condition(int(values.size()) + 1)));
     for (size_t i = 0; i < values.size(); ++i)
         statement.bindValue(int(i) + 1, values[i].second);
-    statement.bindInteger(int(values.size()) + 1, rowid);
+    key.bind(statement, int(values.size()) + 1);
     statement.step();
-    if (m_connection->changes() == 0)
-        throw SqliteError(QStringLiteral("No row has the rowid %1").arg(rowid));
+    changedOne(key);
 }
 
-void SqliteTable::deleteRow(int64_t rowid)
+void SqliteTable::deleteRow(const RowKey &key)
 {
-    requireWritable();
+    requireWritable(key);
     SqliteStatement statement = m_connection->prepare(
-        QStringLiteral("delete from %1 where %2 = ?1").arg(QuoteIdentifier(m_tableName), m_rowIdName));
-    statement.bindInteger(1, rowid);
+        QStringLiteral("delete from %1 where %2").arg(QuoteIdentifier(m_tableName), key.condition(1)));
+    key.bind(statement, 1);
     statement.step();
-    if (m_connection->changes() == 0)
-        throw SqliteError(QStringLiteral("No row has the rowid %1").arg(rowid));
+    changedOne(key);
     m_count.reset();
     m_marks.clear();
 }
 
 int64_t SqliteTable::insertRow(const std::vector<std::pair<int, SqlValue>> &values)
 {
-    requireWritable();
+    if (!m_open || readOnly())
+        throw SqliteError(QStringLiteral("%1 is read-only").arg(m_tableName));
     QString sql = QStringLiteral("insert into %1").arg(QuoteIdentifier(m_tableName));
     if (values.empty()) {
         sql += QStringLiteral(" default values");
