@@ -213,6 +213,13 @@ TEST(TableChangePlan, changes_in_place_what_the_engine_can_and_edits_the_origina
          {"ALTER TABLE t RENAME COLUMN note TO remark", "ALTER TABLE t DROP COLUMN amount",
           "ALTER TABLE t ADD COLUMN extra INTEGER"},
          {}, {}},
+        {"a column renamed and given a note: rebuilt under its old name, renamed after", kShop,
+         [](FieldRows &rows) {
+             Rename("note", "remark")(rows);
+             Set("remark", kNote, "why")(rows);
+         },
+         kNow, K::kRebuild, {"ALTER TABLE t RENAME COLUMN note TO remark"},
+         Replaced(kShop, "note TEXT\n", "note TEXT -- why\n"), {}},
         {"swapped names", kPairs,
          [](FieldRows &rows) {
              Rename("b", "c")(rows);
@@ -282,6 +289,11 @@ TEST(TableChangePlan, shows_the_statements_it_runs)
     EXPECT_EQ(plan.script(), QStringLiteral("/* change the table in place */\r\nALTER TABLE t ADD COLUMN a;\r\n"
                                             "ALTER TABLE t DROP COLUMN b;\r\n"));
     plan.kind = TableChangePlan::kRebuild;
+    plan.statements = {"ALTER TABLE t RENAME COLUMN b TO c"};
+    EXPECT_EQ(plan.script(), QStringLiteral("/* create table SQL */\r\nCREATE TABLE t (a);\r\n"
+                                            "/* then the columns are renamed in place */\r\n"
+                                            "ALTER TABLE t RENAME COLUMN b TO c;\r\n"));
+    plan.statements.clear();
     EXPECT_EQ(plan.script(), QStringLiteral("/* create table SQL */\r\nCREATE TABLE t (a);\r\n"));
 }
 

@@ -251,7 +251,8 @@ bool TdmCore::logStep(SqliteConnection *conn, QStringList &log, const QString &t
 }
 
 bool TdmCore::ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
-                          const QString &tableScript, const QString &dependentsScript, const QStringList &nameMap)
+                          const QString &tableScript, const QString &dependentsScript, const QStringList &nameMap,
+                          const QStringList &afterwards)
 {
     log.clear();
     const QString create = ScriptOrNothing(tableScript);
@@ -267,7 +268,11 @@ bool TdmCore::ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink
         if (!conn || !conn->connected())
             throw SqliteError(QStringLiteral("Database is not open"));
         RebuildGuard guard(*conn);
-        const bool done = rebuildSteps(conn, log, progress, table, create, deps, nameMap, tmp);
+        bool done = rebuildSteps(conn, log, progress, table, create, deps, nameMap, tmp);
+        if (done && !afterwards.isEmpty()) {
+            conn->execute(QStringLiteral("pragma legacy_alter_table = off"));
+            done = alterSteps(conn, log, afterwards);
+        }
         guard.finish(done);
         ok = done;
     } catch (const SqliteError &error) {
