@@ -220,6 +220,12 @@ TEST(TableChangePlan, changes_in_place_what_the_engine_can_and_edits_the_origina
          },
          kNow, K::kRebuild, {"ALTER TABLE t RENAME COLUMN note TO remark"},
          Replaced(kShop, "note TEXT\n", "note TEXT -- why\n"), {}},
+        {"a column named like a type dropped: a CAST to that type stays", 
+         QStringLiteral("CREATE TABLE c (\"text\" TEXT, x INT CHECK (CAST(x AS TEXT) <> ''))"), Drop("text"), kNow,
+         K::kInPlace, {"ALTER TABLE c DROP COLUMN text"}, {}, {}},
+        {"a column named like a type renamed: a CAST to that type stays",
+         QStringLiteral("CREATE TABLE c (\"text\" TEXT, x INT CHECK (CAST(x AS TEXT) <> ''))"), Rename("text", "body"),
+         3024000, K::kRebuild, {}, QStringLiteral("CREATE TABLE c (body TEXT, x INT CHECK (CAST(x AS TEXT) <> ''))"), {}},
         {"swapped names", kPairs,
          [](FieldRows &rows) {
              Rename("b", "c")(rows);
