@@ -284,6 +284,10 @@ TEST(TableChangePlan, indexes_and_triggers_on_a_dropped_column_are_named_and_lef
 
     input.dependentsEdited = true;
     EXPECT_EQ(PlanTableChange(input).kind, TableChangePlan::kRebuild) << "edited dependents are re-created";
+    // The page showed them under the old names, which the rebuild keeps until the renames after it.
+    const TableChangePlan edited = PlanTableChange(input);
+    EXPECT_EQ(edited.statements, QStringList("ALTER TABLE items RENAME COLUMN name TO title"));
+    EXPECT_EQ(edited.nameMap, QStringList({"id=id", "name=name", "price=price"}));
 }
 
 TEST(TableChangePlan, shows_the_statements_it_runs)

@@ -203,10 +203,12 @@ QStringList KeptDependents(const QStringList &captured, const FieldListChanges &
 // renamed column by its old name. Where the engine renames columns, the
 // rebuild keeps the old names and the renames run in place after it. Names
 // that swap or come back as another field's name stay with the rebuild alone.
+// Dependents edited by hand were edited as the page showed them: under the
+// old names too.
 void RenameAfterRebuild(const TableChangeInput &input, const TableDefinition &definition, const FieldListChanges &c,
                         TableChangePlan &plan)
 {
-    if (c.renamed.isEmpty() || input.engineVersion < kRenameColumnVersion || input.dependentsEdited)
+    if (c.renamed.isEmpty() || input.engineVersion < kRenameColumnVersion)
         return;
     QSet<QString> oldNames;
     for (const ColumnDefinition &column : definition.columns)
