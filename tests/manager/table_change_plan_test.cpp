@@ -213,6 +213,19 @@ TEST(TableChangePlan, changes_in_place_what_the_engine_can_and_edits_the_origina
          {"ALTER TABLE t RENAME COLUMN note TO remark", "ALTER TABLE t DROP COLUMN amount",
           "ALTER TABLE t ADD COLUMN extra INTEGER"},
          {}, {}},
+        {"a column renamed and given a note: rebuilt under its old name, renamed after", kShop,
+         [](FieldRows &rows) {
+             Rename("note", "remark")(rows);
+             Set("remark", kNote, "why")(rows);
+         },
+         kNow, K::kRebuild, {"ALTER TABLE t RENAME COLUMN note TO remark"},
+         Replaced(kShop, "note TEXT\n", "note TEXT -- why\n"), {}},
+        {"a column named like a type dropped: a CAST to that type stays", 
+         QStringLiteral("CREATE TABLE c (\"text\" TEXT, x INT CHECK (CAST(x AS TEXT) <> ''))"), Drop("text"), kNow,
+         K::kInPlace, {"ALTER TABLE c DROP COLUMN text"}, {}, {}},
+        {"a column named like a type renamed: a CAST to that type stays",
+         QStringLiteral("CREATE TABLE c (\"text\" TEXT, x INT CHECK (CAST(x AS TEXT) <> ''))"), Rename("text", "body"),
+         3024000, K::kRebuild, {}, QStringLiteral("CREATE TABLE c (body TEXT, x INT CHECK (CAST(x AS TEXT) <> ''))"), {}},
         {"swapped names", kPairs,
          [](FieldRows &rows) {
              Rename("b", "c")(rows);
@@ -271,6 +284,10 @@ TEST(TableChangePlan, indexes_and_triggers_on_a_dropped_column_are_named_and_lef
 
     input.dependentsEdited = true;
     EXPECT_EQ(PlanTableChange(input).kind, TableChangePlan::kRebuild) << "edited dependents are re-created";
+    // The page showed them under the old names, which the rebuild keeps until the renames after it.
+    const TableChangePlan edited = PlanTableChange(input);
+    EXPECT_EQ(edited.statements, QStringList("ALTER TABLE items RENAME COLUMN name TO title"));
+    EXPECT_EQ(edited.nameMap, QStringList({"id=id", "name=name", "price=price"}));
 }
 
 TEST(TableChangePlan, shows_the_statements_it_runs)
@@ -282,6 +299,11 @@ TEST(TableChangePlan, shows_the_statements_it_runs)
     EXPECT_EQ(plan.script(), QStringLiteral("/* change the table in place */\r\nALTER TABLE t ADD COLUMN a;\r\n"
                                             "ALTER TABLE t DROP COLUMN b;\r\n"));
     plan.kind = TableChangePlan::kRebuild;
+    plan.statements = {"ALTER TABLE t RENAME COLUMN b TO c"};
+    EXPECT_EQ(plan.script(), QStringLiteral("/* create table SQL */\r\nCREATE TABLE t (a);\r\n"
+                                            "/* then the columns are renamed in place */\r\n"
+                                            "ALTER TABLE t RENAME COLUMN b TO c;\r\n"));
+    plan.statements.clear();
     EXPECT_EQ(plan.script(), QStringLiteral("/* create table SQL */\r\nCREATE TABLE t (a);\r\n"));
 }
 

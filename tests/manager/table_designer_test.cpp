@@ -1188,4 +1188,40 @@ TEST_F(TableDesignerTest, adds_a_not_null_field_with_a_default_to_a_table_that_h
               QStringList({"1|1", "2|1", "3|1"}));
 }
 
+TEST_F(AwkwardRoundTrip, a_rename_in_a_rebuild_reaches_other_tables_foreign_keys_views_and_triggers)
+{
+    const QString path = makeDatabase(QStringLiteral("renamed.db3"), QStringLiteral(
+        "PRAGMA foreign_keys = on;"
+        "CREATE TABLE parent (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT);"
+        "CREATE TABLE child (id INTEGER PRIMARY KEY, pc TEXT REFERENCES parent(code));"
+        "CREATE TABLE log (note TEXT);"
+        "CREATE TRIGGER logged AFTER UPDATE ON parent BEGIN INSERT INTO log (note) VALUES (NEW.note); END;"
+        "CREATE VIEW codes AS SELECT code FROM parent;"
+        "INSERT INTO parent VALUES (1, 'a', 'n'); INSERT INTO child VALUES (1, 'a');"));
+    connectTo(path);
+    // A new note with the new name needs the rebuild.
+    change(path, QStringLiteral("parent"), kRebuild, [this] {
+        ASSERT_TRUE(field(QStringLiteral("code")));
+        triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+            page.retype(page.name(), QStringLiteral("ref"));
+            page.retype(page.note(), QStringLiteral("the reference"));
+            page.pressOk();
+        });
+        ASSERT_TRUE(field(QStringLiteral("note")));
+        triggerWithDialog("actEditField", [](FieldDialogPage &page) {
+            page.retype(page.name(), QStringLiteral("remark"));
+            page.pressOk();
+        });
+    });
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select \"to\" from pragma_foreign_key_list('child')")),
+              QStringList(QStringLiteral("ref")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select * from codes")), QStringList(QStringLiteral("a")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select sql from sqlite_master where name = 'logged'")),
+              QStringList(QStringLiteral("CREATE TRIGGER logged AFTER UPDATE ON parent BEGIN INSERT INTO log (note) "
+                                         "VALUES (NEW.remark); END")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select * from parent")), QStringList(QStringLiteral("1|a|n")));
+    EXPECT_EQ(rowsOf(path, QStringLiteral("select name from pragma_table_info('parent')")),
+              QStringList({"id", "ref", "remark"}));
+}
+
 } // namespace

@@ -80,6 +80,14 @@ TEST_F(DmRebuildTest, a_deleted_field_loses_its_values_and_an_empty_table_copies
     EXPECT_EQ(log, kFourSteps.mid(0, 6));
 }
 
+TEST_F(DmRebuildTest, a_new_field_under_the_name_a_renamed_field_had_starts_empty)
+{
+    ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE t(id integer primary key, renamed text, a text, b integer, c blob)"),
+                       kDeps, {QStringLiteral("id=id"), QStringLiteral("a=renamed"), QStringLiteral("b=b"), QStringLiteral("c=c")}));
+    EXPECT_EQ(dump(QStringLiteral("select id || ',' || ifnull(renamed, 'N') || ',' || ifnull(a, 'N') as x from t order by id")),
+              QStringLiteral("1,one,N;2,N,N;3,it's,N"));
+}
+
 TEST_F(DmRebuildTest, a_target_without_any_source_field_takes_defaults)
 {
     ASSERT_TRUE(modify(QStringLiteral("CREATE TABLE t(z integer default 5)"), {}, {}));

@@ -120,6 +120,12 @@ void ScanColumnNames(const QString &text, const ColumnNameScan &scan, const QLis
             ++i;
             continue;
         }
+        // The type of a CAST: CAST(x AS TEXT) names no column "text".
+        if (isWord(i, u"AS")) {
+            while (i + 1 < tokens.size() && tokens[i + 1].kind == SqlToken::Word)
+                ++i;
+            continue;
+        }
         if (isWord(i, u"REFERENCES") && i + 1 < tokens.size()) {
             ++i;
             if (AsciiUpper(UnquoteName(spelled(i))) != self && isSymbol(i + 1, u'('))

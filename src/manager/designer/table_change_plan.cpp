@@ -142,6 +142,12 @@ private:
     QSet<QString> m_names;
 };
 
+QString RenameStatement(const QString &table, const QString &from, const QString &to)
+{
+    return QStringLiteral("ALTER TABLE ") + QuoteIdentifier(table) + QStringLiteral(" RENAME COLUMN ") +
+           QuoteIdentifier(from) + QStringLiteral(" TO ") + QuoteIdentifier(to);
+}
+
 QStringList AlterStatements(const TableChangeInput &input, const FieldListChanges &c)
 {
     const QString table = QStringLiteral("ALTER TABLE ") + QuoteIdentifier(input.table);
@@ -151,8 +157,7 @@ QStringList AlterStatements(const TableChangeInput &input, const FieldListChange
         if (c.changes[r].column < 0)
             adds << table + QStringLiteral(" ADD COLUMN ") + ColumnText(row, false);
         else if (c.changes[r].renamed)
-            renames << table + QStringLiteral(" RENAME COLUMN ") + QuoteIdentifier(row.oldName) + QStringLiteral(" TO ") +
-                           QuoteIdentifier(WrittenName(row));
+            renames << RenameStatement(input.table, row.oldName, WrittenName(row));
     }
     for (int column : c.droppedColumns)
         drops << table + QStringLiteral(" DROP COLUMN ") + QuoteIdentifier(c.definition.columns[column].name);
@@ -194,6 +199,47 @@ QStringList KeptDependents(const QStringList &captured, const FieldListChanges &
     return kept;
 }
 
+// A rebuild leaves other tables' foreign keys, views and triggers naming a
+// renamed column by its old name. Where the engine renames columns, the
+// rebuild keeps the old names and the renames run in place after it. Names
+// that swap or come back as another field's name stay with the rebuild alone.
+// Dependents edited by hand were edited as the page showed them: under the
+// old names too.
+void RenameAfterRebuild(const TableChangeInput &input, const TableDefinition &definition, const FieldListChanges &c,
+                        TableChangePlan &plan)
+{
+    if (c.renamed.isEmpty() || input.engineVersion < kRenameColumnVersion)
+        return;
+    QSet<QString> oldNames;
+    for (const ColumnDefinition &column : definition.columns)
+        oldNames.insert(AsciiUpper(column.name));
+    FieldRows rows = input.rows;
+    QStringList renames;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (c.changes[r].column < 0 || !c.changes[r].renamed)
+            continue;
+        const QString name = WrittenName(rows[r]);
+        if (oldNames.contains(AsciiUpper(name)))
+            return;
+        renames << RenameStatement(input.table, rows[r].oldName, name);
+        rows[r].cells[kName] = rows[r].oldName;
+    }
+    QSet<QString> names;
+    for (const FieldRow &row : rows)
+        names.insert(AsciiUpper(WrittenName(row)));
+    if (names.size() != rows.size())
+        return;
+    const FieldListChanges kept = CompareFieldList(definition, rows);
+    const RebuiltCreateTable rebuilt = RebuildCreateTable(input.createSql, kept, rows);
+    QStringList lost = rebuilt.lost;
+    const QString dependents = DependingScript(KeptDependents(input.dependents, kept, lost), rows);
+    plan.createSql = rebuilt.createSql;
+    plan.lost = lost;
+    plan.dependents = dependents;
+    plan.statements = renames;
+    plan.nameMap = NameMap(rows);
+}
+
 // A definition that cannot be read is written anew from the field list.
 TableChangePlan PlanFromFieldList(const TableChangeInput &input, const TableDefinition &definition)
 {
@@ -205,6 +251,7 @@ TableChangePlan PlanFromFieldList(const TableChangeInput &input, const TableDefi
         create.chop(1);
     plan.createSql = create;
     plan.dependents = DependingScript(input.dependents, input.rows);
+    plan.nameMap = NameMap(input.rows);
     plan.lost << QStringLiteral("the table's definition, which could not be read: ") + definition.error;
     return plan;
 }
@@ -233,6 +280,10 @@ QString TableChangePlan::script() const
     case kInPlace:
         return QStringLiteral("/* change the table in place */") + kCrLf + statements.join(u';' + kCrLf) + u';' + kCrLf;
     case kRebuild:
+        if (!statements.isEmpty())
+            return QStringLiteral("/* create table SQL */") + kCrLf + createSql + u';' + kCrLf +
+                   QStringLiteral("/* then the columns are renamed in place */") + kCrLf +
+                   statements.join(u';' + kCrLf) + u';' + kCrLf;
         return QStringLiteral("/* create table SQL */") + kCrLf + createSql + u';' + kCrLf;
     case kNothing:
         break;
@@ -258,6 +309,8 @@ TableChangePlan PlanTableChange(const TableChangeInput &input)
         plan.statements = AlterStatements(input, comparison);
     } else {
         plan.kind = TableChangePlan::kRebuild;
+        plan.nameMap = NameMap(input.rows);
+        RenameAfterRebuild(input, definition, comparison, plan);
     }
     return plan;
 }

@@ -30,11 +30,14 @@ struct TableChangeInput {
 // How a change of the field list is carried out. In place, the statements
 // run in one transaction; should the engine refuse one, the rebuild with
 // createSql takes over. A rebuild creates the table by createSql, copies the
-// rows and re-creates the dependents.
+// rows and re-creates the dependents; where the engine can, it keeps the old
+// names of renamed columns and renames them in place afterwards (statements),
+// so that other tables' foreign keys, views and triggers follow the rename.
 struct TableChangePlan {
     enum Kind { kNothing, kInPlace, kRebuild };
     Kind kind = kNothing;
-    QStringList statements;  // the ALTER TABLE statements of a change in place
+    QStringList statements;  // the ALTER TABLE statements of a change in place, or the renames after a rebuild
+    QStringList nameMap;     // a rebuild's copy: "old name=name in createSql" for each column read from the table
     QString createSql;       // the new CREATE TABLE: the original with the changes made to it
     QString dependents;      // the index and trigger statements a rebuild re-creates
     QStringList lost;        // what the change removes besides the dropped columns, one line each

@@ -103,8 +103,10 @@ bool RunChange(TdmCore &dm, SqliteConnection *conn, const TableChangeRun &run, Q
                              run.nameMap);
     if (!run.planned && !IsCreateStatement(run.script))
         return dm.AlterTable(conn, log, progress, run.table, {run.script}, QString(), run.dependents, run.nameMap);
-    return dm.ModifyTable(conn, log, progress, run.table, run.planned ? run.plan.createSql : run.script,
-                          run.dependents, run.nameMap);
+    if (run.planned)
+        return dm.ModifyTable(conn, log, progress, run.table, run.plan.createSql, run.dependents, run.plan.nameMap,
+                              run.plan.statements);
+    return dm.ModifyTable(conn, log, progress, run.table, run.script, run.dependents, run.nameMap);
 }
 
 } // namespace

@@ -118,9 +118,12 @@ public:
     // caret: code 1 with the upper-cased table name before a ".", else code 2.
     static CompletionQuery CompletionRequest(const QString &text, int caret);
 
-    // Table rebuild.
+    // Table rebuild. The statements given after it (RENAME COLUMN ...) run in
+    // place once the table is rebuilt, in the same transaction: the engine
+    // then carries a rename into other tables' references, views and triggers.
     bool ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
-                     const QString &tableScript, const QString &dependentsScript, const QStringList &nameMap);
+                     const QString &tableScript, const QString &dependentsScript, const QStringList &nameMap,
+                     const QStringList &afterwards = {});
     // Changes the table in place by the statements given (ALTER TABLE ...),
     // all in one transaction. Should the engine refuse one, the rebuild by
     // tableScript, dependentsScript and nameMap (as ModifyTable takes them)

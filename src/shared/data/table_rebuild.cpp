@@ -10,6 +10,7 @@
 #include "table_sql_parser.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tessaly {
 namespace {
@@ -155,13 +156,27 @@ void KeepSequence(SqliteConnection &conn, const QString &table, const QString &t
     insert.step();
 }
 
+// Whether the name map renames a column called name to another name: a new
+// field under that name is not that column.
+bool RenamedAway(const QStringList &nameMap, const QString &name)
+{
+    const QString prefix = name + u'=';
+    for (const QString &line : nameMap) {
+        if (line.startsWith(prefix, Qt::CaseInsensitive) &&
+            line.mid(prefix.size()).compare(name, Qt::CaseInsensitive) != 0)
+            return true;
+    }
+    return false;
+}
+
 // The source column of each target field: the old name the name map gives
-// for it, else its own name; -1 when the source table has no such column.
+// for it, else its own name unless the map renames that column to another;
+// -1 when the source table has no such column.
 std::vector<int> SourceColumns(const QStringList &nameMap, const SqliteTable &source, const SqliteTable &target)
 {
     std::vector<int> columns;
     for (const SqliteField &field : target.fields()) {
-        QString sourceName = AsciiUpper(field.name.trimmed());
+        std::optional<QString> sourceName;
         // The line is split where its new name starts, so an old name that
         // holds "=" itself still finds its column.
         const qsizetype newLength = field.name.size() + 1;
@@ -172,7 +187,9 @@ std::vector<int> SourceColumns(const QStringList &nameMap, const SqliteTable &so
                 break;
             }
         }
-        columns.push_back(source.fieldIndex(sourceName));
+        if (!sourceName && !RenamedAway(nameMap, field.name.trimmed()))
+            sourceName = AsciiUpper(field.name.trimmed());
+        columns.push_back(sourceName ? source.fieldIndex(*sourceName) : -1);
     }
     return columns;
 }
@@ -234,7 +251,8 @@ bool TdmCore::logStep(SqliteConnection *conn, QStringList &log, const QString &t
 }
 
 bool TdmCore::ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
-                          const QString &tableScript, const QString &dependentsScript, const QStringList &nameMap)
+                          const QString &tableScript, const QString &dependentsScript, const QStringList &nameMap,
+                          const QStringList &afterwards)
 {
     log.clear();
     const QString create = ScriptOrNothing(tableScript);
@@ -250,7 +268,11 @@ bool TdmCore::ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink
         if (!conn || !conn->connected())
             throw SqliteError(QStringLiteral("Database is not open"));
         RebuildGuard guard(*conn);
-        const bool done = rebuildSteps(conn, log, progress, table, create, deps, nameMap, tmp);
+        bool done = rebuildSteps(conn, log, progress, table, create, deps, nameMap, tmp);
+        if (done && !afterwards.isEmpty()) {
+            conn->execute(QStringLiteral("pragma legacy_alter_table = off"));
+            done = alterSteps(conn, log, afterwards);
+        }
         guard.finish(done);
         ok = done;
     } catch (const SqliteError &error) {
