@@ -173,6 +173,7 @@ private:
                   const QString &table, ProgressSink *progress);
     bool rebuildSteps(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
                       const QString &create, const QString &deps, const QStringList &nameMap, const QString &tmp);
+    bool inTableChange(SqliteConnection *conn, const std::function<bool()> &steps);
     bool alterSteps(SqliteConnection *conn, QStringList &log, const QStringList &statements);
     bool copyStep(SqliteConnection *conn, const QStringList &nameMap, SqliteTable *source, SqliteTable *target,
                   const QString &table, ProgressSink *progress);

@@ -260,27 +260,14 @@ bool TdmCore::ModifyTable(SqliteConnection *conn, QStringList &log, ProgressSink
     const QString tmp = TempTableName(conn);
     if (create.isEmpty())
         return false;
-    m_errorInstruction.clear();
-    m_errorContent.clear();
-    bool ok = false;
-    try {
-        AttachDataset(conn, nullptr);
-        if (!conn || !conn->connected())
-            throw SqliteError(QStringLiteral("Database is not open"));
-        RebuildGuard guard(*conn);
+    return inTableChange(conn, [&] {
         bool done = rebuildSteps(conn, log, progress, table, create, deps, nameMap, tmp);
         if (done && !afterwards.isEmpty()) {
             conn->execute(QStringLiteral("pragma legacy_alter_table = off"));
             done = alterSteps(conn, log, afterwards);
         }
-        guard.finish(done);
-        ok = done;
-    } catch (const SqliteError &error) {
-        fail(conn, QStringLiteral("Modify table error:"), error.message(), true);
-    }
-    if (!ok)
-        failRolledBack(conn);
-    return ok;
+        return done;
+    });
 }
 
 bool TdmCore::AlterTable(SqliteConnection *conn, QStringList &log, ProgressSink *progress, const QString &table,
@@ -288,15 +275,8 @@ bool TdmCore::AlterTable(SqliteConnection *conn, QStringList &log, ProgressSink 
                          const QStringList &nameMap)
 {
     log.clear();
-    m_errorInstruction.clear();
-    m_errorContent.clear();
     const QString create = ScriptOrNothing(tableScript);
-    bool ok = false;
-    try {
-        AttachDataset(conn, nullptr);
-        if (!conn || !conn->connected())
-            throw SqliteError(QStringLiteral("Database is not open"));
-        RebuildGuard guard(*conn);
+    return inTableChange(conn, [&] {
         // Renames rewrite the indexes, triggers, views and foreign keys that name the column.
         conn->execute(QStringLiteral("pragma legacy_alter_table = off"));
         conn->execute(QStringLiteral("savepoint tessaly_in_place"));
@@ -308,6 +288,23 @@ bool TdmCore::AlterTable(SqliteConnection *conn, QStringList &log, ProgressSink 
             done = rebuildSteps(conn, log, progress, table, create, StripComments(dependentsScript), nameMap,
                                 TempTableName(conn));
         }
+        return done;
+    });
+}
+
+// One table change in the rebuild's transaction: committed when steps answer
+// true, otherwise rolled back with its error shown once.
+bool TdmCore::inTableChange(SqliteConnection *conn, const std::function<bool()> &steps)
+{
+    m_errorInstruction.clear();
+    m_errorContent.clear();
+    bool ok = false;
+    try {
+        AttachDataset(conn, nullptr);
+        if (!conn || !conn->connected())
+            throw SqliteError(QStringLiteral("Database is not open"));
+        RebuildGuard guard(*conn);
+        const bool done = steps();
         guard.finish(done);
         ok = done;
     } catch (const SqliteError &error) {
