@@ -85,15 +85,18 @@ TEST_F(LinkEnforcement, a_model_built_table_by_table_refuses_orphans_and_carries
     AddTable(model, 2, "child", {Field(21, "id", true), Field(22, "parent_id"), Field(23, "note_id"), Field(24, "free")});
     AddTable(model, 3, "note", {Field(31, "id", true)});
     AddTable(model, 4, "loose", {Field(41, "id", true)});
+    AddTable(model, 5, "node", {Field(51, "id", true), Field(52, "up")});
     AddLink(model, 1, 2, {11, 22, kRuleCascade, kRuleRaise, QStringLiteral("The parent has children")});
     AddLink(model, 3, 2, {31, 23, kRuleSetNull, kRuleCascade, QString()});
     AddLink(model, 4, 2, {41, 24, kRuleNoAction, kRuleNoAction, QString()}); // not enforced
+    AddLink(model, 5, 5, {51, 52, kRuleRaise, kRuleRaise, QString()});
     model.setDatabaseName(QStringLiteral("family"));
     const QString created = path(QStringLiteral("created.db3"));
     ASSERT_EQ(CreateFromModel(model, created), QString());
 
     const char rows[] = "INSERT INTO parent VALUES (1), (2); INSERT INTO note VALUES (5), (6);"
-                        "INSERT INTO child VALUES (1, 1, 5, NULL), (2, 1, 6, NULL), (3, 2, NULL, NULL);";
+                        "INSERT INTO child VALUES (1, 1, 5, NULL), (2, 1, 6, NULL), (3, 2, NULL, NULL);"
+                        "INSERT INTO node VALUES (1, NULL), (2, 1), (3, 3);";
     runCases(created, rows, {
         {"orphan insert refused", "INSERT INTO child VALUES (9, 7, NULL, NULL)", "The parent has children",
          "SELECT count(*) FROM child", "3"},
@@ -116,6 +119,12 @@ TEST_F(LinkEnforcement, a_model_built_table_by_table_refuses_orphans_and_carries
          "SELECT group_concat(id) FROM (SELECT id FROM child ORDER BY id)", "2,3"},
         {"update sets null", "UPDATE note SET id = 7 WHERE id = 6", "",
          "SELECT quote(note_id) FROM child WHERE id = 2", "NULL"},
+        // The master side's own default text.
+        {"a referenced row of a table referring to itself stays", "DELETE FROM node WHERE id = 1",
+         "Error data integrity!", "SELECT count(*) FROM node", "3"},
+        {"a row referring only to itself can go", "DELETE FROM node WHERE id = 3", "", "SELECT count(*) FROM node", "2"},
+        {"its key cannot change under a row referring to it", "UPDATE node SET id = 9 WHERE id = 1",
+         "Error data integrity!", "SELECT count(*) FROM node WHERE id = 1", "1"},
     });
 }
 
