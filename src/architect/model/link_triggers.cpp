@@ -45,11 +45,25 @@ QString Joined(const QList<KeyColumn> &columns, const ColumnText &text, const QS
     return parts.join(separator);
 }
 
-// Parenthesised when it holds more than one condition joined with OR.
-QString AnyOf(const QList<KeyColumn> &columns, const ColumnText &text)
+// The pattern with %1 replaced by the master field and %2 by the slave field,
+// in one pass, so that a name holding "%2" stays as it is.
+QString Filled(const char *pattern, const KeyColumn &column)
 {
-    const QString joined = Joined(columns, text, QStringLiteral(" OR "));
-    return columns.size() > 1 ? u'(' + joined + u')' : joined;
+    QString text;
+    for (const char *at = pattern; *at; ++at) {
+        if (at[0] == '%' && (at[1] == '1' || at[1] == '2')) {
+            text += at[1] == '1' ? column.masterField : column.slaveField;
+            ++at;
+        } else {
+            text += QLatin1Char(*at);
+        }
+    }
+    return text;
+}
+
+QString Each(const QList<KeyColumn> &columns, const char *pattern, const char *separator)
+{
+    return Joined(columns, [pattern](const KeyColumn &c) { return Filled(pattern, c); }, QString::fromLatin1(separator));
 }
 
 QString RaiseText(const QString &text)
@@ -110,15 +124,13 @@ QStringList RaiseStatement(const QString &condition, const QString &text)
 // Slave rows that refer to the master row as it was.
 QString RefersToOld(const KeyTexts &key)
 {
-    return Joined(key.columns, [](const KeyColumn &c) { return c.slaveField + QStringLiteral(" = OLD.") + c.masterField; },
-                  QStringLiteral(" AND "));
+    return Each(key.columns, "%2 = OLD.%1", " AND ");
 }
 
 QString MasterChanged(const QList<KeyColumn> &columns)
 {
-    return AnyOf(columns, [](const KeyColumn &c) {
-        return QStringLiteral("NEW.") + c.masterField + QStringLiteral(" IS NOT OLD.") + c.masterField;
-    });
+    const QString any = Each(columns, "NEW.%1 IS NOT OLD.%1", " OR ");
+    return columns.size() > 1 ? u'(' + any + u')' : any;
 }
 
 QString ExceptionTextOf(const QList<KeyColumn> &columns, const char *fallback)
@@ -162,17 +174,14 @@ void AddMasterRaise(T_trigger_rel &triggers, const KeyTexts &key, bool onUpdate)
     QString referring = RefersToOld(key);
     // A row that refers to itself goes with its own delete.
     if (key.selfReferencing && !onUpdate) {
-        referring += QStringLiteral(" AND NOT (")
-            + Joined(key.columns, [](const KeyColumn &c) { return c.slaveField + QStringLiteral(" IS ") + c.masterField; },
-                     QStringLiteral(" AND "))
-            + u')';
+        referring += QStringLiteral(" AND NOT (") + Each(key.columns, "%2 IS %1", " AND ") + u')';
     }
     QString condition = QStringLiteral("(SELECT COUNT(*) FROM ") + key.slave + QStringLiteral(" WHERE ") + referring
         + QStringLiteral(") > 0");
     if (onUpdate)
         condition = MasterChanged(raising) + QStringLiteral(" AND ") + condition;
-    triggers.add_trigger(T_trigger_rel::kRaise, key.masterPrefix + QString::fromLatin1(NameSuffix(onUpdate, kRuleRaise)),
-                         MasterTail(key, onUpdate, true), key.comment,
+    const QString prefix = key.masterPrefix + QString::fromLatin1(NameSuffix(onUpdate, kRuleRaise));
+    triggers.add_trigger(T_trigger_rel::kRaise, prefix, MasterTail(key, onUpdate, true), key.comment,
                          RaiseStatement(condition, ExceptionTextOf(raising, kDefaultExceptionText)));
 }
 
@@ -217,8 +226,9 @@ QString DeleteDescendants(const KeyTexts &key)
         slaveFields.append(c.slaveField);
     }
     const QString list = names.join(QStringLiteral(", "));
-    return QStringLiteral("DELETE FROM ") + key.slave + QStringLiteral(" WHERE (") + slaveFields.join(QStringLiteral(", "))
-        + QStringLiteral(") IN (WITH RECURSIVE doomed(") + list + QStringLiteral(") AS (SELECT ")
+    return QStringLiteral("DELETE FROM ") + key.slave + QStringLiteral(" WHERE (")
+        + slaveFields.join(QStringLiteral(", ")) + QStringLiteral(") IN (WITH RECURSIVE doomed(") + list
+        + QStringLiteral(") AS (SELECT ")
         + seed.join(QStringLiteral(", ")) + QStringLiteral(" UNION SELECT ") + child.join(QStringLiteral(", "))
         + QStringLiteral(" FROM ") + key.slave + QStringLiteral(" AS child JOIN doomed ON ")
         + join.join(QStringLiteral(" AND ")) + QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM doomed);");
@@ -262,24 +272,17 @@ void AddSlaveGuards(T_trigger_rel &triggers, const KeyTexts &key)
     });
     if (!anyRule)
         return;
-    QString condition
-        = Joined(key.columns, [](const KeyColumn &c) { return QStringLiteral("NEW.") + c.slaveField + QStringLiteral(" IS NOT NULL"); },
-                 QStringLiteral(" AND "))
+    QString condition = Each(key.columns, "NEW.%2 IS NOT NULL", " AND ")
         + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + key.master + QStringLiteral(" WHERE ")
-        + Joined(key.columns, [](const KeyColumn &c) { return c.masterField + QStringLiteral(" = NEW.") + c.slaveField; },
-                 QStringLiteral(" AND "))
-        + u')';
+        + Each(key.columns, "%1 = NEW.%2", " AND ") + u')';
     // A row may refer to itself, which it cannot find before it is stored.
     if (key.selfReferencing) {
-        condition += QStringLiteral(" AND NOT (")
-            + Joined(key.columns, [](const KeyColumn &c) { return QStringLiteral("NEW.") + c.slaveField + QStringLiteral(" IS NEW.") + c.masterField; },
-                     QStringLiteral(" AND "))
-            + u')';
+        condition += QStringLiteral(" AND NOT (") + Each(key.columns, "NEW.%2 IS NEW.%1", " AND ") + u')';
     }
     const QStringList statement = RaiseStatement(condition, ExceptionTextOf(key.columns, kOrphanText));
     triggers.add_trigger(T_trigger_rel::kRaise, key.slavePrefix + QStringLiteral("_INS_REF_"),
                          QStringLiteral(" BEFORE INSERT ON ") + key.slave, key.comment, statement);
-    const QString fields = Joined(key.columns, [](const KeyColumn &c) { return c.slaveField; }, QStringLiteral(", "));
+    const QString fields = Each(key.columns, "%2", ", ");
     triggers.add_trigger(T_trigger_rel::kRaise, key.slavePrefix + QStringLiteral("_UPD_REF_"),
                          QStringLiteral(" BEFORE UPDATE OF ") + fields + QStringLiteral(" ON ") + key.slave,
                          key.comment, statement);
