@@ -97,6 +97,8 @@ private:
             m_notes.add(QStringLiteral("CHECKs of tables whose text could not be read left out"), info.name);
         if (definition.withoutRowid)
             m_notes.add(QStringLiteral("WITHOUT ROWID tables made ordinary tables"), info.name);
+        if (definition.strict)
+            m_notes.add(QStringLiteral("STRICT tables made ordinary tables"), info.name);
         for (const QString &constraint : definition.tableConstraints) {
             if (IsCheck(constraint))
                 m_notes.add(QStringLiteral("Table CHECK constraints left out"), info.name);
@@ -232,8 +234,8 @@ private:
             }
             pairs.push_back(pair(masterField, slaveField, key, object));
         }
-        if (pairs.size() > 1)
-            m_notes.add(QStringLiteral("Composite foreign keys: their rules act on each field pair alone"), object);
+        if (ReadAsRaise(key.onUpdate) || ReadAsRaise(key.onDelete))
+            m_notes.add(QStringLiteral("Foreign key rules NO ACTION and RESTRICT made \"raise exception\""), object);
         Trel_def *&link = linkOf[{master.table->id, slave.table->id}];
         if (!link) {
             auto made = std::make_unique<Trel_def>();
@@ -265,6 +267,11 @@ private:
         if (made.updateRule == kRuleRaise || made.deleteRule == kRuleRaise)
             made.exceptionText = QString::fromLatin1(kRestrictText);
         return made;
+    }
+
+    static bool ReadAsRaise(const QString &action)
+    {
+        return RuleForAction(action) == kRuleRaise;
     }
 
     int rule(const QString &action, const QString &object)
@@ -305,6 +312,14 @@ ModelFromDatabaseResult ReadModelFromDatabase(const QString &databasePath, const
         schema = fromdb::ReadSchema(connection, notes);
     } catch (const SqliteError &error) {
         result.error = error.message();
+        return result;
+    }
+    if (schema.tables.isEmpty()) {
+        result.error = QFileInfo(databasePath).size() == 0
+            ? QStringLiteral("The file is empty: it holds no tables to make a model of.")
+            : QStringLiteral("The database holds no tables to make a model of.");
+        if (!notes.lines().isEmpty())
+            result.error += QStringLiteral("\n") + notes.lines().join(u'\n');
         return result;
     }
     model.clear();

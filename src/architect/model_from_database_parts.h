@@ -88,15 +88,18 @@ struct DeclaredType {
 };
 DeclaredType SplitDeclaredType(const QString &declared);
 
-// The value the model holds for a declared default (the script writes it as a
-// string literal); none when the default is an expression.
+// The value the model holds for a declared default, such that the script
+// writes back a default of the same value and type: numbers and the time
+// keywords bare, texts plain unless they would read as something else, then
+// as their quoted literal. None when the default is an expression.
 std::optional<QString> ModelDefault(const QString &declared);
 
 // The link rule for a foreign-key action of pragma foreign_key_list; none
 // for a text the engine does not produce.
 std::optional<int> RuleForAction(const QString &action);
 
-// The message a "raise exception" rule read from a RESTRICT action gives.
+// The message a "raise exception" rule read from a NO ACTION or RESTRICT
+// action gives.
 inline constexpr char kRestrictText[] = "FOREIGN KEY constraint failed";
 
 // Height of a panel showing that many fields.

@@ -3,6 +3,7 @@
 #include "model_from_database_parts.h"
 
 #include "model_constants.h"
+#include "script_gen.h"
 
 #include <QRegularExpression>
 
@@ -78,19 +79,21 @@ DeclaredType SplitDeclaredType(const QString &declared)
 
 std::optional<QString> ModelDefault(const QString &declared)
 {
-    static const QRegularExpression number(
-        QStringLiteral(R"(^[+-]?((\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?|0[xX][0-9a-fA-F]+)$)"));
     const QString text = declared.trimmed();
     if (text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         return QString();
     if (const std::optional<QString> literal = StringLiteral(text)) {
-        // The script leaves out a blank default, which would then be NULL.
-        if (literal->trimmed().isEmpty())
-            return std::nullopt;
-        return literal;
+        // A text the script would write as a number, a keyword or a blank
+        // (no default) is held as its literal, quotes and all.
+        const QString inner = literal->trimmed();
+        const bool plain = !inner.isEmpty() && !IsNumberLiteral(inner) && !IsTimeKeyword(inner)
+            && !StringLiteral(inner);
+        return plain ? *literal : text;
     }
-    if (number.match(text).hasMatch())
+    if (IsNumberLiteral(text))
         return text;
+    if (IsTimeKeyword(text))
+        return text.toUpper();
     if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("1");
     if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
@@ -101,12 +104,12 @@ std::optional<QString> ModelDefault(const QString &declared)
 std::optional<int> RuleForAction(const QString &action)
 {
     const QString text = action.simplified().toUpper();
-    if (text == QLatin1String("NO ACTION") || text.isEmpty())
-        return kRuleNoAction;
+    // With foreign keys on, the engine refuses both a delete of a referenced
+    // row and an orphan under NO ACTION as under RESTRICT.
+    if (text == QLatin1String("NO ACTION") || text == QLatin1String("RESTRICT") || text.isEmpty())
+        return kRuleRaise;
     if (text == QLatin1String("CASCADE"))
         return kRuleCascade;
-    if (text == QLatin1String("RESTRICT"))
-        return kRuleRaise;
     if (text == QLatin1String("SET NULL"))
         return kRuleSetNull;
     if (text == QLatin1String("SET DEFAULT"))

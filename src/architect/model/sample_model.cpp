@@ -95,7 +95,9 @@ void AddTables(Tmodel &model)
     AddIndex(*orders, 1310, false, {1302, 1303});
     AddIndex(*products, 1210, true, {1202});
     AddRows(*customers, {{"1", "Ada Miller", "Leeds"}, {"2", "Bruno O'Neil", "Cork"}});
-    AddRows(*products, {{"1", "Teapot", "12.50"}, {"2", "Cup", "3.20"}, {"3", "Saucer", "2.10"}});
+    // Product 0 stands for a withdrawn one: items of a deleted product refer to it.
+    AddRows(*products,
+            {{"0", "(withdrawn)", "0"}, {"1", "Teapot", "12.50"}, {"2", "Cup", "3.20"}, {"3", "Saucer", "2.10"}});
     AddRows(*orders, {{"1", "1", "2024-03-01"}, {"2", "2", "2024-03-02"}});
     AddRows(*items, {{"1", "1", "1", "1"}, {"2", "1", "2", "4"}, {"3", "2", "3", "6"}});
 }

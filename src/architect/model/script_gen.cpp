@@ -4,7 +4,10 @@
 #include "sql_names.h"
 #include "trigger_set.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <set>
 
 namespace tessaly {
 namespace {
@@ -35,7 +38,96 @@ QString InsertStatement(const Ttable &table, const QStringList &row)
     return CloseList(columns) + CloseList(values) + u';';
 }
 
+// True when text is exactly one single-quoted literal, inner quotes doubled.
+bool IsStringLiteral(const QString &text)
+{
+    if (text.size() < 2 || !text.startsWith(u'\'') || !text.endsWith(u'\''))
+        return false;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        if (text[i] != u'\'')
+            continue;
+        if (i + 1 >= text.size() - 1 || text[i + 1] != u'\'')
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+// The engine's rule: a type naming INT is numeric; then CHAR, CLOB or TEXT
+// make a text column.
+bool HasTextAffinity(const QString &type)
+{
+    const QString upper = type.toUpper();
+    if (upper.contains(QLatin1String("INT")))
+        return false;
+    return upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("CLOB"))
+        || upper.contains(QLatin1String("TEXT"));
+}
+
 } // namespace
+
+bool IsNumberLiteral(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(^[+-]?((\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?|0[xX][0-9a-fA-F]+)$)"));
+    return number.match(text).hasMatch();
+}
+
+bool IsTimeKeyword(const QString &text)
+{
+    for (const char *keyword : {"CURRENT_TIME", "CURRENT_DATE", "CURRENT_TIMESTAMP"}) {
+        if (text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString DefaultLiteral(const Tfield_item &field)
+{
+    const QString text = field.DefaultValue.trimmed();
+    if (text.isEmpty())
+        return QString();
+    if (IsStringLiteral(text))
+        return text;
+    if (IsTimeKeyword(text))
+        return text.toUpper();
+    // A text column would turn the number 007 into '7': there the value is
+    // kept as typed.
+    if (IsNumberLiteral(text) && !HasTextAffinity(field.FieldType))
+        return text;
+    return QuoteString(field.DefaultValue);
+}
+
+std::vector<const Ttable *> DataOrder(const Tmodel &model)
+{
+    std::vector<const Ttable *> waiting;
+    for (const auto &table : model.tables()) {
+        if (!table->data.rows.isEmpty())
+            waiting.push_back(table.get());
+    }
+    // A table waits while a master of it with rows is still waiting.
+    const auto mastersWaiting = [&](const Ttable *slave) {
+        for (const auto &link : model.links().items()) {
+            if (link->slaveTableId != slave->id || link->masterTableId == slave->id)
+                continue;
+            const bool masterWaits = std::any_of(waiting.begin(), waiting.end(), [&](const Ttable *table) {
+                return table->id == link->masterTableId;
+            });
+            if (masterWaits)
+                return true;
+        }
+        return false;
+    };
+    std::vector<const Ttable *> order;
+    while (!waiting.empty()) {
+        auto next = std::find_if(waiting.begin(), waiting.end(), [&](const Ttable *t) { return !mastersWaiting(t); });
+        if (next == waiting.end())
+            next = waiting.begin(); // tables referring to each other: canvas order
+        order.push_back(*next);
+        waiting.erase(next);
+    }
+    return order;
+}
 
 QString CommentSafe(const QString &text)
 {
@@ -61,10 +153,8 @@ void CreateScript(const Tmodel &model, const QString &databaseName, QStringList 
     lines.append(QString());
     lines.append(Heading(databaseName, ": init data ---------------- */"));
     lines.append(QString());
-    for (const auto &table : model.tables()) {
-        if (!table->data.rows.isEmpty())
-            DataScript(*table, lines);
-    }
+    for (const Ttable *table : DataOrder(model))
+        DataScript(*table, lines);
 }
 
 void TableScript(const Ttable &table, QStringList &lines)
@@ -110,8 +200,9 @@ QString ColumnDefinition(const Tfield_item &field, bool isLast)
         text += QStringLiteral(" NOT NULL");
     if (field.PrimaryKey)
         text += QStringLiteral(" PRIMARY KEY");
-    if (!field.DefaultValue.trimmed().isEmpty())
-        text += QStringLiteral(" DEFAULT ") + QuoteString(field.DefaultValue);
+    const QString defaultValue = DefaultLiteral(field);
+    if (!defaultValue.isEmpty())
+        text += QStringLiteral(" DEFAULT ") + defaultValue;
     if (!field.Check.trimmed().isEmpty())
         text += QStringLiteral(" CHECK (") + field.Check + u')';
     if (!isLast)

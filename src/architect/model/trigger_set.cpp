@@ -7,7 +7,7 @@ namespace tessaly {
 void T_trigger_rel::add_trigger(Kind kind, const QString &namePrefix, const QString &tail,
                                 const QString &commentLine, const QStringList &statement)
 {
-    if (kind != kRaise) {
+    if (kind != kRaise && kind != kCascadeTree) {
         for (T_trigger_entry &entry : m_entries) {
             if (entry.namePrefix.compare(namePrefix, Qt::CaseInsensitive) == 0
                 && entry.tail.compare(tail, Qt::CaseInsensitive) == 0) {

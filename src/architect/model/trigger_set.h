@@ -19,10 +19,14 @@ struct T_trigger_entry {
 class T_trigger_rel
 {
 public:
-    enum Kind { kCascade, kRaise, kSetNull, kSetDefault };
+    // kCascadeTree deletes the rows below a deleted one in a table that
+    // refers to itself.
+    enum Kind { kCascade, kRaise, kSetNull, kSetDefault, kCascadeTree };
 
-    // Shares the entry of an equal header (ignoring case), except for raise
-    // kinds, which always get a trigger of their own.
+    // Shares the entry of an equal header (ignoring case), except for the
+    // raise and cascade-tree kinds, which always get a trigger of their own:
+    // the statements of a shared trigger do not run for rows that the
+    // trigger's own statements delete.
     void add_trigger(Kind kind, const QString &namePrefix, const QString &tail,
                      const QString &commentLine, const QStringList &statement);
 

@@ -12,7 +12,8 @@ namespace {
 const QString kTrickyText = QStringLiteral("it's \"used\" */ here");
 
 // A database created from the model's script with the real SQLite library,
-// holding the order (id 1, code 10) and one item that refers to code 10.
+// holding the order (id 1, code 10), a spare order of code 7 (the items'
+// default) and one item that refers to code 10.
 class CreatedDatabase {
 public:
     explicit CreatedDatabase(const Tmodel &model)
@@ -21,7 +22,8 @@ public:
         CreateScript(model, QStringLiteral("shop"), lines);
         EXPECT_EQ(sqlite3_open(qPrintable(m_dir.filePath(QStringLiteral("shop.db3"))), &m_db), SQLITE_OK);
         EXPECT_EQ(run(lines.join(u'\n')), QString()) << qPrintable(lines.join(u'\n'));
-        EXPECT_EQ(run(QStringLiteral("INSERT INTO Orders VALUES(1, 10, 'a'); INSERT INTO Items VALUES(1, 10, 'n');")),
+        EXPECT_EQ(run(QStringLiteral("INSERT INTO Orders VALUES(1, 10, 'a'), (5, 7, 's'); "
+                                  "INSERT INTO Items VALUES(1, 10, 'n');")),
                   QString());
     }
     ~CreatedDatabase() { sqlite3_close(m_db); }
@@ -96,15 +98,15 @@ TEST_P(LinkRuleCaseTest, TheCreatedDatabaseCarriesOutTheRule)
     linkWithRules(c.updateRule, c.deleteRule, kTrickyText);
     CreatedDatabase db(model);
     // An update that leaves the master field alone touches no item.
-    EXPECT_EQ(db.run(QStringLiteral("UPDATE Orders SET Name = 'b', ID = 2")), QString()) << c.what;
+    EXPECT_EQ(db.run(QStringLiteral("UPDATE Orders SET Name = 'b', ID = ID + 1")), QString()) << c.what;
     EXPECT_EQ(db.itemCode(), QStringLiteral("10")) << c.what;
 
     EXPECT_EQ(db.run(QString::fromLatin1(c.statement)), c.raises ? kTrickyText : QString()) << c.what;
     EXPECT_EQ(db.itemCode(), QString::fromLatin1(c.itemCodeAfter)) << c.what;
 }
 
-constexpr char kUpdate[] = "UPDATE Orders SET Code = 11";
-constexpr char kDelete[] = "DELETE FROM Orders";
+constexpr char kUpdate[] = "UPDATE Orders SET Code = 11 WHERE Code = 10";
+constexpr char kDelete[] = "DELETE FROM Orders WHERE Code = 10";
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRule, LinkRuleCaseTest,
@@ -118,6 +120,45 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"delete, raise", kRuleNoAction, kRuleRaise, kDelete, true, "10"},
                       RuleCase{"delete, set null", kRuleNoAction, kRuleSetNull, kDelete, false, "NULL"},
                       RuleCase{"delete, set default", kRuleNoAction, kRuleSetDefault, kDelete, false, "7"}));
+
+TEST_F(LinkRulesTest, SetDefaultToACodeNoOrderHasIsRefused)
+{
+    model.findTable(kItems)->fields[1].item.DefaultValue = QStringLiteral("8");
+    linkWithRules(kRuleNoAction, kRuleSetDefault, kTrickyText);
+    CreatedDatabase db(model);
+    EXPECT_EQ(db.run(QString::fromLatin1(kDelete)), kTrickyText);
+    EXPECT_EQ(db.itemCode(), QStringLiteral("10"));
+}
+
+// The slave side of a link drawn in the editor: an item must name an order.
+TEST_F(LinkRulesTest, OrphanItemsAreRefusedAndNullPasses)
+{
+    struct Case {
+        const char *what;
+        int deleteRule;
+        const char *statement;
+        bool raises;
+        const char *itemCodeAfter;
+    };
+    const Case cases[] = {
+        {"orphan insert", kRuleRaise, "INSERT INTO Items VALUES(2, 99, 'x'); UPDATE Items SET Note = 'i' WHERE ID = 1",
+         true, "10"},
+        {"orphan update", kRuleCascade, "UPDATE Items SET Order_Code = 99 WHERE ID = 1", true, "10"},
+        {"update naming another order", kRuleCascade, "UPDATE Items SET Order_Code = 7 WHERE ID = 1", false, "7"},
+        {"null passes", kRuleSetNull, "UPDATE Items SET Order_Code = NULL WHERE ID = 1", false, "NULL"},
+        {"a link without rules enforces nothing", kRuleNoAction, "UPDATE Items SET Order_Code = 99 WHERE ID = 1",
+         false, "99"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        while (model.links().count() > 0)
+            model.removeLink(model.links().at(0));
+        linkWithRules(kRuleNoAction, c.deleteRule, kTrickyText);
+        CreatedDatabase db(model);
+        EXPECT_EQ(db.run(QString::fromLatin1(c.statement)), c.raises ? kTrickyText : QString());
+        EXPECT_EQ(db.itemCode(), QString::fromLatin1(c.itemCodeAfter));
+    }
+}
 
 TEST_F(LinkRulesTest, QuotesAndCommentEndsGoThroughFileScriptAndDatabase)
 {
@@ -143,7 +184,7 @@ TEST_F(LinkRulesTest, QuotesAndCommentEndsGoThroughFileScriptAndDatabase)
     CreateScript(reread, QStringLiteral("shop"), lines);
     EXPECT_TRUE(lines.contains(QStringLiteral("  /* o'rders \"x\" * / link */"))) << qPrintable(lines.join(u'\n'));
     CreatedDatabase db(reread);
-    EXPECT_EQ(db.run(QStringLiteral("DELETE FROM Orders")), kTrickyText);
+    EXPECT_EQ(db.run(QString::fromLatin1(kDelete)), kTrickyText);
     EXPECT_EQ(db.itemCode(), QStringLiteral("10"));
 }
 

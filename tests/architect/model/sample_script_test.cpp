@@ -65,7 +65,7 @@ protected:
 TEST_F(SampleScript, creates_tables_indexes_triggers_and_rows)
 {
     EXPECT_EQ(query(QStringLiteral("SELECT type, count(*) FROM sqlite_master GROUP BY type ORDER BY type;")),
-              u"index|2\ntable|4\ntrigger|6");
+              u"index|2\ntable|4\ntrigger|12");
     EXPECT_EQ(query(QStringLiteral("SELECT name, city FROM CUSTOMERS ORDER BY id;")),
               u"Ada Miller|Leeds\nBruno O'Neil|Cork");
     EXPECT_EQ(query(QStringLiteral("SELECT typeof(id), typeof(price), price FROM PRODUCTS WHERE id = 1;")),
@@ -91,6 +91,15 @@ TEST_F(SampleScript, triggers_enforce_every_rule_on_real_rows)
         {"UPDATE PRODUCTS SET price = 2.5 WHERE id = 3;", "", "SELECT product_id FROM ITEMS WHERE id = 3;", "3"},
         // set default
         {"DELETE FROM PRODUCTS WHERE id = 2;", "", "SELECT product_id FROM ITEMS WHERE id = 2;", "0"},
+        // the slave side: an orphan is refused, a null passes
+        {"INSERT INTO ITEMS(id, order_id, product_id, quantity) VALUES(9, 7, 1, 1);", "FOREIGN KEY constraint failed",
+         "SELECT count(*) FROM ITEMS;", "3"},
+        {"UPDATE ITEMS SET product_id = 99 WHERE id = 1;", "FOREIGN KEY constraint failed",
+         "SELECT product_id FROM ITEMS WHERE id = 1;", "1"},
+        {"INSERT INTO ORDERS(id, customer_id) VALUES(9, 5);", "The customer still has orders!",
+         "SELECT count(*) FROM ORDERS;", "2"},
+        {"INSERT INTO ITEMS(id, order_id, product_id, quantity) VALUES(9, 2, NULL, 1);", "",
+         "SELECT count(*) FROM ITEMS;", "4"},
     };
     const QString pristine = m_dir.filePath(QStringLiteral("pristine.db3"));
     ASSERT_TRUE(QFile::copy(m_database, pristine));

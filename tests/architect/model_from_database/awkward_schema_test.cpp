@@ -41,6 +41,7 @@ CREATE INDEX ix_desc ON box (h DESC);
 CREATE INDEX ix_generated ON box (area);
 CREATE TRIGGER box_touch AFTER UPDATE ON box BEGIN SELECT 1; END;
 CREATE VIRTUAL TABLE docs USING fts5(body);
+CREATE TABLE typed (id INTEGER PRIMARY KEY, v TEXT) STRICT;
 )";
 
 QStringList Names(const Tmodel &model)
@@ -80,7 +81,7 @@ TEST_F(AwkwardSchema, what_the_model_cannot_hold_is_named_in_the_notes_and_the_r
     ASSERT_TRUE(result.read) << result.error.toStdString();
 
     // Neither the engine's own tables nor the full-text index's tables.
-    EXPECT_EQ(Names(model), QStringList({"kv", "box", "pair", "uses_pair"}));
+    EXPECT_EQ(Names(model), QStringList({"kv", "box", "pair", "uses_pair", "typed"}));
     const QString notes = result.notes.join(u'\n');
     const QStringList expectedLines = {
         "Triggers left out: box_touch",
@@ -88,6 +89,7 @@ TEST_F(AwkwardSchema, what_the_model_cannot_hold_is_named_in_the_notes_and_the_r
         "Views left out: v_good",
         "Views that no longer compile left out: v_broken",
         "WITHOUT ROWID tables made ordinary tables: kv",
+        "STRICT tables made ordinary tables: typed",
         "Table CHECK constraints left out: box",
         "AUTOINCREMENT left out: box.id",
         "Generated columns made plain columns: box.area, box.half",
@@ -98,7 +100,7 @@ TEST_F(AwkwardSchema, what_the_model_cannot_hold_is_named_in_the_notes_and_the_r
         "Descending index columns made ascending: box.ix_desc",
         "Composite primary keys made unique indexes: pair",
         "Foreign keys to tables not in the model left out: uses_pair -> nowhere",
-        "Composite foreign keys: their rules act on each field pair alone: uses_pair -> pair",
+        "Foreign key rules NO ACTION and RESTRICT made \"raise exception\": uses_pair -> pair",
     };
     for (const QString &line : expectedLines)
         EXPECT_TRUE(result.notes.contains(line)) << line.toStdString() << " in\n" << notes.toStdString();
@@ -108,8 +110,8 @@ TEST_F(AwkwardSchema, what_the_model_cannot_hold_is_named_in_the_notes_and_the_r
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->item.Note, QStringLiteral("generated: w * h"));
     EXPECT_EQ(area->item.FieldType, QStringLiteral("REAL"));
-    EXPECT_EQ(ModelLinks(model), QStringList({"uses_pair(pa)->pair(a) NO ACTION CASCADE",
-                                              "uses_pair(pb)->pair(b) NO ACTION CASCADE"}));
+    EXPECT_EQ(ModelLinks(model), QStringList({"uses_pair(pa)->pair(a) RESTRICT CASCADE",
+                                              "uses_pair(pb)->pair(b) RESTRICT CASCADE"}));
 
     // The script of such a model runs, and what it keeps is there.
     const QString created = path(QStringLiteral("created.db3"));
@@ -135,7 +137,8 @@ TEST_F(AwkwardSchema, five_hundred_tables_are_read_placed_apart_and_linked)
 
     const ModelFromDatabaseResult result = ReadModelFromDatabase(database, EngineLibrary(), model);
     ASSERT_TRUE(result.read) << result.error.toStdString();
-    EXPECT_EQ(result.notes, QStringList());
+    EXPECT_EQ(result.notes, QStringList({"Foreign key rules NO ACTION and RESTRICT made \"raise exception\": "
+                                         "t1 -> t0, t2 -> t1, t3 -> t2, t4 -> t3, t5 -> t4, t6 -> t5 and 493 more"}));
     ASSERT_EQ(model.tables().size(), 500u);
     EXPECT_EQ(model.links().items().size(), 499u);
     for (size_t i = 0; i < model.tables().size(); ++i) {

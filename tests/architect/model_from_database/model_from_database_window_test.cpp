@@ -83,7 +83,9 @@ TEST_F(ModelFromDatabaseWindow, a_table_referring_to_itself_and_a_broken_view_le
     EXPECT_EQ(link.pairs[0].deleteRule, kRuleSetNull);
     const auto infos = prompts(QStringLiteral("info"));
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0].content, QStringLiteral("Views that no longer compile left out: bosses"));
+    EXPECT_EQ(infos[0].content, QStringLiteral("Views that no longer compile left out: bosses\n"
+                                               "Foreign key rules NO ACTION and RESTRICT made \"raise exception\": "
+                                               "staff -> staff"));
 
     // The window goes on: the script of the model is made.
     run("actCreateScript");
@@ -140,6 +142,38 @@ TEST_F(ModelFromDatabaseWindow, a_file_that_is_no_database_shows_the_error_and_k
             EXPECT_TRUE(errors[0].content.contains(bogus));
         }
     }
+}
+
+TEST_F(ModelFromDatabaseWindow, a_database_without_tables_says_so_and_keeps_the_model)
+{
+    open();
+    addTable(QStringLiteral("MINE"));
+    const QString empty = path(QStringLiteral("empty.db3"));
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString viewOnly = path(QStringLiteral("view only.db3"));
+    ASSERT_EQ(Exec(viewOnly, QStringLiteral("CREATE VIEW answer AS SELECT 42 AS a;")), QString());
+
+    const std::pair<QString, QString> cases[] = {
+        {empty, QStringLiteral("The file is empty: it holds no tables to make a model of.")},
+        {viewOnly, QStringLiteral("The database holds no tables to make a model of.\nViews left out: answer")},
+    };
+    for (const auto &[database, message] : cases) {
+        SCOPED_TRACE(database.toStdString());
+        ScriptedPrompts().clear();
+        ScriptedPrompts().enqueue(true);
+        ScriptedPrompts().enqueue(database);
+        run("actModelFromDb");
+        const auto errors = prompts(QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].instruction, QStringLiteral("The model could not be read from the database."));
+        EXPECT_EQ(errors[0].content, message + QStringLiteral("\nFile: ") + database);
+        EXPECT_TRUE(prompts(QStringLiteral("info")).empty());
+        ASSERT_EQ(window->model().tables().size(), 1u);
+        EXPECT_EQ(window->model().tables().front()->name, QStringLiteral("MINE"));
+    }
+    EXPECT_EQ(QFileInfo(empty).size(), 0) << "reading never writes";
 }
 
 } // namespace

@@ -57,14 +57,20 @@ TEST(ModelFromDatabaseValues, defaults_become_the_value_the_script_writes_back_a
         {"NULL", QString()},
         {"true", QStringLiteral("1")},
         {"FALSE", QStringLiteral("0")},
-        {"CURRENT_TIMESTAMP", std::nullopt},
+        {"CURRENT_TIMESTAMP", QStringLiteral("CURRENT_TIMESTAMP")},
+        {"current_date", QStringLiteral("CURRENT_DATE")},
         {"datetime('now')", std::nullopt},
         {"X'00FF'", std::nullopt},
         {"'a' || 'b'", std::nullopt},
         {"'unterminated''", std::nullopt},
-        // A blank default is left out by the script, which would turn it into NULL.
-        {"''", std::nullopt},
-        {"'  '", std::nullopt},
+        // Texts the script would write as something else keep their quotes.
+        {"''", QStringLiteral("''")},
+        {"'  '", QStringLiteral("'  '")},
+        {"'007'", QStringLiteral("'007'")},
+        {"' 1.5'", QStringLiteral("' 1.5'")},
+        {"'current_time'", QStringLiteral("'current_time'")},
+        {"'''x'''", QStringLiteral("'''x'''")},
+        {"'007 bond'", QStringLiteral("007 bond")},
     };
     for (const auto &[declared, expected] : cases) {
         SCOPED_TRACE(declared);
@@ -75,9 +81,10 @@ TEST(ModelFromDatabaseValues, defaults_become_the_value_the_script_writes_back_a
 TEST(ModelFromDatabaseValues, each_foreign_key_action_maps_to_the_rule_that_carries_it_out)
 {
     const std::pair<const char *, std::optional<int>> cases[] = {
-        {"NO ACTION", kRuleNoAction}, {"CASCADE", kRuleCascade},       {"RESTRICT", kRuleRaise},
-        {"SET NULL", kRuleSetNull},   {"SET DEFAULT", kRuleSetDefault}, {"set  null", kRuleSetNull},
-        {"", kRuleNoAction},          {"SOMETHING ELSE", std::nullopt},
+        // With foreign keys on, the engine refuses under NO ACTION as under RESTRICT.
+        {"NO ACTION", kRuleRaise},  {"CASCADE", kRuleCascade},       {"RESTRICT", kRuleRaise},
+        {"SET NULL", kRuleSetNull}, {"SET DEFAULT", kRuleSetDefault}, {"set  null", kRuleSetNull},
+        {"", kRuleRaise},           {"SOMETHING ELSE", std::nullopt},
     };
     for (const auto &[action, rule] : cases) {
         SCOPED_TRACE(action);

@@ -132,6 +132,14 @@ QStringList ForeignKeys(const QString &database)
     return keys;
 }
 
+QStringList ForeignKeysAsRead(const QString &database)
+{
+    QStringList keys = ForeignKeys(database);
+    keys.replaceInStrings(QStringLiteral(" NO ACTION"), QStringLiteral(" RESTRICT"));
+    keys.sort();
+    return keys;
+}
+
 QStringList ModelLinks(const Tmodel &model)
 {
     QStringList links;

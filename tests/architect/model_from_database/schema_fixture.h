@@ -37,6 +37,9 @@ SchemaSnapshot Snapshot(const QString &database);
 // Foreign keys as "slave(from)->master(to) update delete", an omitted parent
 // column resolved to the parent's key.
 QStringList ForeignKeys(const QString &database);
+// Foreign keys as a model reads them: NO ACTION becomes the rule RESTRICT
+// carries out.
+QStringList ForeignKeysAsRead(const QString &database);
 // The links of a model in the same form, the rules named as the actions they
 // carry out.
 QStringList ModelLinks(const Tmodel &model);

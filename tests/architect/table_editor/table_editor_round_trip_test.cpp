@@ -137,7 +137,8 @@ TEST_F(TableEditorTest, odd_names_and_texts_reach_the_model_file_the_script_and_
     const std::vector<ColumnInfo> expected = {
         {QStringLiteral("Id"), QStringLiteral("INTEGER"), 0, QString(), 0},
         {QStringLiteral("naïve \"q\""), QStringLiteral("VARCHAR(40)"), 0, QStringLiteral("'it''s'"), 0},
-        {QStringLiteral("<b>Price</b>"), QStringLiteral("REAL"), 0, QStringLiteral("'1.5'"), 0},
+        // A number default stays a number.
+        {QStringLiteral("<b>Price</b>"), QStringLiteral("REAL"), 0, QStringLiteral("1.5"), 0},
     };
     EXPECT_EQ(TableInfo(database, tableName, &rows), expected);
     EXPECT_EQ(rows, QStringList{QStringLiteral("1|O'Brien \"*/\"|2.0")});
