@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QTest>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -76,6 +77,36 @@ TEST_F(ModelerFiles, saves_as_and_reopens_the_same_model_byte_for_byte)
     EXPECT_TRUE(prompts(QStringLiteral("save")).empty());
     EXPECT_EQ(FileBytes(file), ModelBytes(window->model()));
     EXPECT_FALSE(enabled("actSave"));
+}
+
+TEST_F(ModelerFiles, a_database_name_longer_than_the_box_takes_is_shown_and_saved_whole)
+{
+    open();
+    const QString longName = QStringLiteral("warehouse_") + QString(50, u'n') + QStringLiteral("_2024");
+    ASSERT_GT(longName.size(), kDatabaseNameLength);
+    Tmodel model;
+    model.setDatabaseName(longName);
+    const QString file = WriteFile(path(QStringLiteral("long.da3")), ModelBytes(model));
+    ScriptedPrompts().enqueue(file);
+    run("actLoad");
+    EXPECT_EQ(dbNameText(), longName);
+    EXPECT_EQ(window->model().databaseName(), longName);
+    EXPECT_FALSE(window->isModified());
+
+    addTable(QStringLiteral("A")); // something to save
+    run("actSave");
+    Tmodel saved;
+    ASSERT_TRUE(ReadModelFile(file, saved).read);
+    EXPECT_EQ(saved.databaseName(), longName);
+
+    // The limit still holds for typing in a new model.
+    ScriptedPrompts().enqueue(true);
+    run("actNewProject");
+    auto *box = window->findChild<QLineEdit *>(QStringLiteral("eDBName"));
+    window->activateWindow();
+    box->setFocus();
+    QTest::keyClicks(box, QString(40, u'x'));
+    EXPECT_EQ(box->text(), QString(kDatabaseNameLength, u'x'));
 }
 
 TEST_F(ModelerFiles, saving_tells_the_user_which_texts_were_too_long_for_the_file)
