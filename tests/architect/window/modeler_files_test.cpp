@@ -335,11 +335,13 @@ TEST_F(ModelerFiles, creates_the_database_from_the_script_and_offers_it_to_the_m
         ASSERT_TRUE(driver.ran());
         EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("new_db.db3"));
         EXPECT_EQ(TablesOf(target), QStringList({"CUSTOMERS", "ORDERS"}));
-        const auto questions = prompts(QStringLiteral("confirm"));
+        // A question, not a warning: nothing is at risk either way.
+        EXPECT_TRUE(prompts(QStringLiteral("confirm")).empty());
+        const auto questions = prompts(QStringLiteral("question"));
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0].title, QStringLiteral("Info"));
         EXPECT_EQ(questions[0].instruction, QStringLiteral("The database was successfully created."));
-        EXPECT_EQ(questions[0].content, QStringLiteral("Open it in the window manager?"));
+        EXPECT_EQ(questions[0].content, QStringLiteral("Open it in a manager window?"));
         EXPECT_EQ(host.openedDatabases, open ? QStringList{target} : QStringList{});
     }
 }
