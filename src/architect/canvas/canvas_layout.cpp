@@ -138,6 +138,7 @@ ModelCanvas::PanelRects ModelCanvas::panelRects() const
         rects.index.emplace(panel, rects.rects.size());
         rects.rects.push_back(panel->isVisible() ? panel->geometry() : QRect());
     }
+    rects.router = std::make_unique<LinkRouter>(rects.rects);
     return rects;
 }
 
@@ -157,7 +158,7 @@ void ModelCanvas::layoutLink(Trel_def *link, const PanelRects &rects)
     const std::size_t to = rects.index.at(slave);
     LinkRoute route;
     if (master->isVisible() && slave->isVisible()) {
-        route = RouteLink(rects.rects, from, to, link->lineOffset);
+        route = rects.router->route(from, to, link->lineOffset);
     } else { // a hidden end still needs its rectangle to route from
         std::vector<QRect> panels = rects.rects;
         panels[from] = master->geometry();

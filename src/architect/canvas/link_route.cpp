@@ -255,8 +255,10 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
                             const std::vector<Anchor> &targets)
 {
     const int states = grid.nx * grid.ny * 4;
-    std::vector<int> cost(size_t(states), INT_MAX);
-    std::vector<int> parent(size_t(states), -1); // a start holds -1 - its source
+    // Kept between calls: a canvas routes hundreds of lines in a row.
+    thread_local std::vector<int> cost, parent; // a start's parent holds -1 - its source
+    cost.assign(size_t(states), INT_MAX);
+    parent.assign(size_t(states), -1);
     auto stateOf = [&grid](int i, int j, int dir) { return (j * grid.nx + i) * 4 + dir; };
     auto estimate = [&targets](QPoint p) {
         int least = INT_MAX;
@@ -264,7 +266,9 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
             least = std::min(least, (p - target.stub).manhattanLength() + kRouteMargin);
         return least;
     };
-    using Entry = std::tuple<int, int, int>; // estimated total, cost so far, state
+    // Of equal estimates the entry that got furthest goes first: on a grid
+    // of many equally short ways that keeps the search on one of them.
+    using Entry = std::tuple<int, int, int>; // estimated total, minus the cost so far, state
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     for (size_t s = 0; s < sources.size(); ++s) {
         const int i = grid.column(sources[s].stub.x()), j = grid.row(sources[s].stub.y());
@@ -276,13 +280,14 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
         if (start < cost[size_t(state)]) {
             cost[size_t(state)] = start;
             parent[size_t(state)] = -1 - int(s);
-            open.emplace(start + estimate(sources[s].stub), start, state);
+            open.emplace(start + estimate(sources[s].stub), -start, state);
         }
     }
     int best = INT_MAX, bestState = -1;
     size_t bestTarget = 0;
     while (!open.empty()) {
-        const auto [estimated, spent, state] = open.top();
+        const auto [estimated, negativeSpent, state] = open.top();
+        const int spent = -negativeSpent;
         open.pop();
         if (estimated >= best)
             break;
@@ -313,7 +318,7 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
             if (nextCost < cost[size_t(nextState)]) {
                 cost[size_t(nextState)] = nextCost;
                 parent[size_t(nextState)] = state;
-                open.emplace(nextCost + estimate(there), nextCost, nextState);
+                open.emplace(nextCost + estimate(there), -nextCost, nextState);
             }
         }
     }
@@ -371,10 +376,100 @@ LinkRoute Elbow(const Box &from, const Box &to, int offset, bool self)
 
 } // namespace
 
-LinkRoute RouteLink(const std::vector<QRect> &panels, std::size_t master, std::size_t slave, int offset)
+// The panels as boxes, and which of them lie in each square of a coarse
+// grid over the canvas, so that a question about a small area looks at a few.
+struct LinkRouter::Field {
+    static constexpr int kSquare = 256;
+
+    explicit Field(const std::vector<QRect> &panels)
+    {
+        Box all;
+        bool first = true;
+        for (const QRect &panel : panels) {
+            const Box box = BoxOf(panel);
+            boxes.push_back(box);
+            grown.push_back(Grown(box, kRouteMargin));
+            present.push_back(!panel.isEmpty());
+            if (panel.isEmpty())
+                continue;
+            all = first ? grown.back() : United(all, grown.back());
+            first = false;
+        }
+        left = all.l;
+        top = all.t;
+        columns = std::max(1, (all.r - all.l) / kSquare + 1);
+        rows = std::max(1, (all.b - all.t) / kSquare + 1);
+        squares.resize(size_t(columns) * size_t(rows));
+        seen.assign(boxes.size(), 0);
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            if (present[k])
+                forSquares(grown[k], [k](std::vector<int> &square) { square.push_back(int(k)); });
+        }
+    }
+
+    template <class Visit>
+    void forSquares(const Box &area, Visit visit)
+    {
+        const int c0 = std::clamp((area.l - left) / kSquare, 0, columns - 1);
+        const int c1 = std::clamp((area.r - left) / kSquare, 0, columns - 1);
+        const int r0 = std::clamp((area.t - top) / kSquare, 0, rows - 1);
+        const int r1 = std::clamp((area.b - top) / kSquare, 0, rows - 1);
+        for (int r = r0; r <= r1; ++r) {
+            for (int col = c0; col <= c1; ++col)
+                visit(squares[size_t(r) * size_t(columns) + size_t(col)]);
+        }
+    }
+
+    // The present panels whose grown box may meet area, each once.
+    std::vector<size_t> near(const Box &area)
+    {
+        ++stamp;
+        std::vector<size_t> found;
+        forSquares(area, [this, &found](std::vector<int> &square) {
+            for (int k : square) {
+                if (seen[size_t(k)] != stamp) {
+                    seen[size_t(k)] = stamp;
+                    found.push_back(size_t(k));
+                }
+            }
+        });
+        return found;
+    }
+
+    // The present panels the path runs into, apart from the ends (their
+    // own boxes) and those already counted (their grown boxes).
+    bool blocks(size_t k, const QPolygon &path, size_t master, size_t slave) const
+    {
+        return CrossesBox(path, k == master || k == slave ? boxes[k] : grown[k]);
+    }
+
+    std::vector<Box> boxes, grown;
+    std::vector<char> present;
+    int left = 0, top = 0, columns = 1, rows = 1;
+    std::vector<std::vector<int>> squares;
+    std::vector<int> seen;
+    int stamp = 0;
+};
+
+namespace {
+
+Box Around(const QPolygon &path)
 {
-    const Box from = BoxOf(panels[master]);
-    const Box to = BoxOf(panels[slave]);
+    const QRect bounds = path.boundingRect();
+    return {bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+}
+
+} // namespace
+
+LinkRouter::LinkRouter(const std::vector<QRect> &panels) : m_field(std::make_unique<Field>(panels)) {}
+
+LinkRouter::~LinkRouter() = default;
+
+LinkRoute LinkRouter::route(std::size_t master, std::size_t slave, int offset) const
+{
+    Field &field = *m_field;
+    const Box from = field.boxes[master];
+    const Box to = field.boxes[slave];
     const bool self = master == slave;
     using enum PanelSide;
     // A loop leaves by a side and comes back by a neighbouring one.
@@ -387,33 +482,56 @@ LinkRoute RouteLink(const std::vector<QRect> &panels, std::size_t master, std::s
         return std::any_of(sources.begin(), sources.end(),
                            [&target](const Anchor &source) { return source.edge == target.edge; });
     });
+    auto clearOf = [&](const QPolygon &path, const std::vector<char> *counted) {
+        for (size_t k : field.near(Around(path))) {
+            if ((!counted || !(*counted)[k]) && field.blocks(k, path, master, slave))
+                return false;
+        }
+        return true;
+    };
+
+    // A straight line between facing sides whose ends line up, when no
+    // panel is in its way: no way round is shorter.
+    for (const Anchor &a : self ? std::vector<Anchor>{} : sources) {
+        for (const Anchor &b : targets) {
+            if (Outward(b.side) != Reverse(Outward(a.side)) || a.edge == b.edge)
+                continue;
+            const QPoint gap = b.stub - a.stub;
+            const QPoint out = a.stub - a.edge;
+            const bool ahead = out.x() != 0 ? (gap.y() == 0 && gap.x() * out.x() >= 0)
+                                            : (gap.x() == 0 && gap.y() * out.y() >= 0);
+            const QPolygon line(QList<QPoint>{a.edge, b.edge});
+            if (ahead && clearOf(line, nullptr))
+                return {line, a.side, b.side, true};
+        }
+    }
+
     std::vector<QPoint> stubs;
     for (const Anchor &anchor : sources)
         stubs.push_back(anchor.stub);
     for (const Anchor &anchor : targets)
         stubs.push_back(anchor.stub);
-
     // Only the panels near the two ends count at first; a route that runs
     // into one further away is searched again with it.
-    std::vector<char> counted(panels.size(), 0);
+    std::vector<char> counted(field.boxes.size(), 0);
     counted[master] = counted[slave] = 1;
-    const Box near = Grown(United(from, to), 2 * kRouteMargin);
-    for (size_t k = 0; k < panels.size(); ++k) {
-        if (!panels[k].isEmpty() && Meets(Grown(BoxOf(panels[k]), kRouteMargin), near))
+    const Box reach = Grown(United(from, to), kRouteMargin);
+    for (size_t k : field.near(reach)) {
+        if (Meets(field.grown[k], reach))
             counted[k] = 1;
     }
     for (int pass = 0; pass < kMaxPasses && !targets.empty(); ++pass) {
         std::vector<Box> obstacles;
-        for (size_t k = 0; k < panels.size(); ++k) {
+        for (size_t k = 0; k < counted.size(); ++k) {
             if (counted[k])
-                obstacles.push_back(Grown(BoxOf(panels[k]), kRouteMargin));
+                obstacles.push_back(field.grown[k]);
         }
         const std::optional<Found> found = Search(RouteGrid(obstacles, stubs), sources, targets);
         if (!found)
             break;
         bool missed = false;
-        for (size_t k = 0; k < panels.size(); ++k) {
-            if (!counted[k] && !panels[k].isEmpty() && CrossesBox(found->points, Grown(BoxOf(panels[k]), kRouteMargin))) {
+        for (size_t k : field.near(Around(found->points))) {
+            if (!counted[k] && field.blocks(k, found->points, master, slave)) {
                 counted[k] = 1;
                 missed = true;
             }
@@ -422,6 +540,11 @@ LinkRoute RouteLink(const std::vector<QRect> &panels, std::size_t master, std::s
             return {found->points, found->from, found->to, true};
     }
     return Elbow(from, to, offset, self);
+}
+
+LinkRoute RouteLink(const std::vector<QRect> &panels, std::size_t master, std::size_t slave, int offset)
+{
+    return LinkRouter(panels).route(master, slave, offset);
 }
 
 bool PathCrosses(const QPolygon &path, const QRect &rect)

@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace tessaly {
@@ -27,6 +28,23 @@ struct LinkRoute {
     // False when the panels left no way round and the line takes the
     // shortest elbow between facing sides instead.
     bool clear = true;
+};
+
+// Routes many lines over one set of panels: where the panels lie is worked
+// out once, so each line looks only at the panels near its way.
+class LinkRouter {
+public:
+    explicit LinkRouter(const std::vector<QRect> &panels);
+    ~LinkRouter();
+    LinkRouter(const LinkRouter &) = delete;
+    LinkRouter &operator=(const LinkRouter &) = delete;
+
+    // As RouteLink below, over the panels given at construction.
+    LinkRoute route(std::size_t master, std::size_t slave, int offset) const;
+
+private:
+    struct Field;
+    std::unique_ptr<Field> m_field;
 };
 
 // An orthogonal line from panels[master] to panels[slave] (the same index for

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,7 @@ class Ttable;
 class CommentNoteItem;
 class LinkButtonItem;
 class LinkLineItem;
+class LinkRouter;
 class TablePanelItem;
 
 // The modeler's drawing area over a model: a table panel per table, a note per
@@ -118,6 +120,7 @@ private:
     struct PanelRects {
         std::vector<QRect> rects;
         std::unordered_map<const TablePanelItem *, std::size_t> index;
+        std::unique_ptr<LinkRouter> router;
     };
 
     void scheduleLayout(const Trel_def *link);
