@@ -243,6 +243,25 @@ private:
     std::vector<int> m_node, m_across, m_down;
 };
 
+// The fewest turns a way heading in dir needs to cover the distance to: it
+// must travel every way the distance points, and it cannot turn back at once.
+int FewestBends(QPoint to, Dir dir)
+{
+    const bool east = to.x() > 0, west = to.x() < 0, south = to.y() > 0, north = to.y() < 0;
+    const int ways = int(east) + int(west) + int(south) + int(north);
+    const bool ahead = (dir == kEast && east) || (dir == kWest && west) || (dir == kSouth && south) ||
+                       (dir == kNorth && north);
+    if (ways == 0)
+        return 0;
+    if (ways == 2)
+        return ahead ? 1 : 2;
+    if (ahead)
+        return 0;
+    const bool behind = (dir == kEast && west) || (dir == kWest && east) || (dir == kSouth && north) ||
+                        (dir == kNorth && south);
+    return behind ? 2 : 1;
+}
+
 struct Found {
     QPolygon points;
     PanelSide from;
@@ -260,10 +279,12 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
     cost.assign(size_t(states), INT_MAX);
     parent.assign(size_t(states), -1);
     auto stateOf = [&grid](int i, int j, int dir) { return (j * grid.nx + i) * 4 + dir; };
-    auto estimate = [&targets](QPoint p) {
+    auto estimate = [&targets](QPoint p, Dir dir) {
         int least = INT_MAX;
-        for (const Anchor &target : targets)
-            least = std::min(least, (p - target.stub).manhattanLength() + kRouteMargin);
+        for (const Anchor &target : targets) {
+            const QPoint to = target.stub - p;
+            least = std::min(least, to.manhattanLength() + kRouteMargin + kBendCost * FewestBends(to, dir));
+        }
         return least;
     };
     // Of equal estimates the entry that got furthest goes first: on a grid
@@ -280,7 +301,7 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
         if (start < cost[size_t(state)]) {
             cost[size_t(state)] = start;
             parent[size_t(state)] = -1 - int(s);
-            open.emplace(start + estimate(sources[s].stub), -start, state);
+            open.emplace(start + estimate(sources[s].stub, out), -start, state);
         }
     }
     int best = INT_MAX, bestState = -1;
@@ -318,7 +339,7 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
             if (nextCost < cost[size_t(nextState)]) {
                 cost[size_t(nextState)] = nextCost;
                 parent[size_t(nextState)] = state;
-                open.emplace(nextCost + estimate(there), -nextCost, nextState);
+                open.emplace(nextCost + estimate(there, Dir(next)), -nextCost, nextState);
             }
         }
     }
