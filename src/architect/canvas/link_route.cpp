@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <queue>
 #include <tuple>
 
 namespace tessaly {
@@ -290,7 +289,12 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
     // Of equal estimates the entry that got furthest goes first: on a grid
     // of many equally short ways that keeps the search on one of them.
     using Entry = std::tuple<int, int, int>; // estimated total, minus the cost so far, state
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    thread_local std::vector<Entry> open; // a heap, least first
+    open.clear();
+    auto push = [](int estimated, int spent, int state) {
+        open.emplace_back(estimated, -spent, state);
+        std::push_heap(open.begin(), open.end(), std::greater<>());
+    };
     for (size_t s = 0; s < sources.size(); ++s) {
         const int i = grid.column(sources[s].stub.x()), j = grid.row(sources[s].stub.y());
         if (!grid.nodeFree(i, j))
@@ -301,15 +305,16 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
         if (start < cost[size_t(state)]) {
             cost[size_t(state)] = start;
             parent[size_t(state)] = -1 - int(s);
-            open.emplace(start + estimate(sources[s].stub, out), -start, state);
+            push(start + estimate(sources[s].stub, out), start, state);
         }
     }
     int best = INT_MAX, bestState = -1;
     size_t bestTarget = 0;
     while (!open.empty()) {
-        const auto [estimated, negativeSpent, state] = open.top();
+        std::pop_heap(open.begin(), open.end(), std::greater<>());
+        const auto [estimated, negativeSpent, state] = open.back();
         const int spent = -negativeSpent;
-        open.pop();
+        open.pop_back();
         if (estimated >= best)
             break;
         if (spent != cost[size_t(state)])
@@ -339,7 +344,7 @@ std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &so
             if (nextCost < cost[size_t(nextState)]) {
                 cost[size_t(nextState)] = nextCost;
                 parent[size_t(nextState)] = state;
-                open.emplace(nextCost + estimate(there, Dir(next)), -nextCost, nextState);
+                push(nextCost + estimate(there, Dir(next)), nextCost, nextState);
             }
         }
     }
