@@ -43,7 +43,7 @@ double ShellRun(const QString &script, const QString &database, const QString &c
 double CreationRun(TdmCore &dm, const QString &script, const QString &target)
 {
     RemoveDatabase(target);
-    DatabaseCreation creation(dm, CreationTemporaryPath());
+    DatabaseCreation creation(dm);
     bool ok = false;
     const double seconds = bench::Seconds([&] {
         ok = creation.openTemporary(bench::EngineLibrary(), QString()) && creation.runScript(script) &&

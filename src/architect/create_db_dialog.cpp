@@ -3,7 +3,6 @@
 #include "connection_controls.h"
 #include "data_module.h"
 #include "platform/prompt_service.h"
-#include "safe_copy.h"
 #include "sql_panes.h"
 #include "sql_text.h"
 #include "sql_tokenizer.h"
@@ -56,14 +55,12 @@ QPushButton *DialogButton(QWidget *parent, const QString &text, const char *name
 } // namespace
 
 TfCreateDB::TfCreateDB(QWidget *owner, QsciScintilla *script)
-    : QDialog(owner), m_script(script), m_creation(CreationDataModule(), CreationTemporaryPath())
+    : QDialog(owner), m_script(script), m_creation(CreationDataModule())
 {
     setObjectName(QStringLiteral("TfCreateDB"));
     setWindowTitle(QStringLiteral("  Create database"));
     SetFormHint(this, QStringLiteral("CREATE_DB_WIN"));
     buildPanel();
-    // Whatever an earlier dialog left behind goes now.
-    RemoveDatabaseFiles(m_creation.temporaryPath(), nullptr);
     const QString library = PluginPath(QStringLiteral("libsqlite3.so"));
     m_driver->setText(QFileInfo(library).isFile() ? library : QString());
     updateCreateEnabled();
@@ -221,7 +218,7 @@ void TfCreateDB::placeCaretAtFailure()
 
 void TfCreateDB::done(int result)
 {
-    m_creation.close();
+    m_creation.discard();
     QDialog::done(result);
 }
 

@@ -20,8 +20,8 @@ struct CreateDbResult {
 };
 
 // Builds a new database file from a script: the script runs on a temporary
-// database in the plug-in folder, which is copied into place only when every
-// statement succeeded. On a failing statement the script editor's caret is
+// database in the user's temporary folder, which is copied into place only
+// when every statement succeeded and removed in any case. On a failing statement the script editor's caret is
 // left on it.
 CreateDbResult CreateDatabase(QWidget *owner, const QString &databaseName, QsciScintilla *script);
 

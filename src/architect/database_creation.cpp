@@ -2,11 +2,11 @@
 
 #include "data/module_core.h"
 #include "platform/prompt_service.h"
-#include "platform/settings_file.h"
 #include "safe_copy.h"
 #include "sql_tokenizer.h"
 
-#include <utility>
+#include <QDir>
+#include <QTemporaryFile>
 
 namespace tessaly {
 namespace {
@@ -43,11 +43,6 @@ bool StartsTrigger(const QString &script, const QList<SqlToken> &tokens, qsizety
 
 } // namespace
 
-QString CreationTemporaryPath()
-{
-    return WritablePathFor(QStringLiteral("temp3.~db"));
-}
-
 bool ScriptControlsTransactions(const QString &script)
 {
     const SqlTokens scanned = TokenizeSql(script);
@@ -74,34 +69,44 @@ bool ScriptControlsTransactions(const QString &script)
     return false;
 }
 
-DatabaseCreation::DatabaseCreation(TdmCore &dm, QString temporaryPath)
-    : m_dm(dm), m_temporaryPath(std::move(temporaryPath))
+DatabaseCreation::DatabaseCreation(TdmCore &dm) : m_dm(dm) {}
+
+DatabaseCreation::~DatabaseCreation()
 {
+    discard();
 }
 
 bool DatabaseCreation::openTemporary(const QString &driver, const QString &collation)
 {
-    close();
-    QString reason;
-    // Each run starts from an empty file: tables of an earlier run would make
-    // the script's first CREATE TABLE fail.
-    if (!RemoveDatabaseFiles(m_temporaryPath, &reason)) {
-        Prompts().error(kOpenError, QStringLiteral("The temporary database cannot be replaced: %1").arg(reason),
+    // Each run starts from a new, empty file: tables of an earlier run would
+    // make the script's first CREATE TABLE fail.
+    discard();
+    const QString folder = QDir::tempPath();
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("tessaly-create-XXXXXX.db3")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        Prompts().error(kOpenError,
+                        QStringLiteral("The temporary database cannot be made in \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(folder), file.errorString()),
                         kErrorTitle);
         return false;
     }
+    m_temporaryPath = file.fileName();
+    file.close();
     m_conn.setDatabase(m_temporaryPath);
     m_conn.setDriver(driver);
     m_conn.setMustExist(false);
-    if (!m_dm.OpenDatabase(&m_conn, collation))
+    if (!m_dm.OpenDatabase(&m_conn, collation)) {
+        discard();
         return false;
+    }
     // A mark left by an earlier run would make ExecSQL reopen the database
     // without this collation.
     m_conn.setFailedMark(0);
     try {
         makeFast();
     } catch (const SqliteError &error) {
-        close();
+        discard();
         Prompts().error(kOpenError, error.message(), kErrorTitle);
         return false;
     }
@@ -133,7 +138,10 @@ bool DatabaseCreation::runScript(const QString &script)
     const bool ran = m_dm.ExecSQL(&m_conn, script, false);
     if (!ran)
         m_failingPosition = m_dm.runner().failingPosition();
-    return finishTransaction(ran) && ran;
+    const bool done = finishTransaction(ran) && ran;
+    if (!done)
+        discard();
+    return done;
 }
 
 // What ran stays done, as it would have without a transaction; a transaction
@@ -166,18 +174,23 @@ bool DatabaseCreation::copyTo(const QString &target)
 {
     // Closed first: the file is then whole on disk, with nothing held back
     // in the connection's cache or journal.
-    close();
+    m_conn.close();
     QString reason;
-    if (CopyDatabaseFile(m_temporaryPath, target, &reason))
+    const bool copied = CopyDatabaseFile(m_temporaryPath, target, &reason);
+    discard();
+    if (copied)
         return true;
     Prompts().error(QStringLiteral("Create database error:"),
                     QStringLiteral("Access denied to \"%1\"\n%2").arg(target, reason), kErrorTitle);
     return false;
 }
 
-void DatabaseCreation::close()
+void DatabaseCreation::discard()
 {
     m_conn.close();
+    if (!m_temporaryPath.isEmpty())
+        RemoveDatabaseFiles(m_temporaryPath, nullptr);
+    m_temporaryPath.clear();
 }
 
 } // namespace tessaly

@@ -8,33 +8,35 @@ namespace tessaly {
 
 class TdmCore;
 
-// The temporary database a creation runs its script on: "temp3.~db" in the
-// plug-in folder, or in the user's folder when that one cannot be written.
-QString CreationTemporaryPath();
-
 // The steps of making a database file from a script, free of widgets: the
-// script runs on a throw-away temporary database, which is copied to the
-// target only when every statement succeeded. Failures show the data
-// module's error dialog.
+// script runs on a throw-away database under a unique name in the user's
+// temporary folder, which is copied to the target only when every statement
+// succeeded. The throw-away database is removed after every run, whatever
+// its outcome. Failures show the data module's error dialog.
 class DatabaseCreation {
 public:
-    DatabaseCreation(TdmCore &dm, QString temporaryPath);
+    explicit DatabaseCreation(TdmCore &dm);
+    ~DatabaseCreation();
+    DatabaseCreation(const DatabaseCreation &) = delete;
+    DatabaseCreation &operator=(const DatabaseCreation &) = delete;
 
+    // The current run's temporary database; empty between runs.
     QString temporaryPath() const { return m_temporaryPath; }
     SqliteConnection &connection() { return m_conn; }
 
-    // Deletes what an earlier run left and opens a new, empty temporary
-    // database with the engine library; a collation name that is not blank is
-    // installed on it.
+    // Makes a new, empty temporary database and opens it with the engine
+    // library; a collation name that is not blank is installed on it.
     bool openTemporary(const QString &driver, const QString &collation);
     // Runs the whole script (not quiet). On failure the statement runner's
-    // failing position tells where the failing statement's text starts.
+    // failing position tells where the failing statement's text starts, and
+    // the temporary database is gone.
     bool runScript(const QString &script);
     int failingPosition() const;
-    // Closes the temporary database and puts a copy of it at target.
+    // Puts a copy of the temporary database at target, then removes the
+    // temporary database, copied or not.
     bool copyTo(const QString &target);
-    // Closes the temporary database; errors are of no interest here.
-    void close();
+    // Closes and removes the temporary database; errors are of no interest here.
+    void discard();
 
 private:
     void makeFast();

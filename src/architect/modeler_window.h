@@ -25,6 +25,9 @@ class Tcomment;
 class Tmodel;
 class Ttable;
 
+// The most characters the database-name box takes by typing.
+inline constexpr int kDatabaseNameLength = 32;
+
 // The name a new database gets from a model file's path: its file name
 // without extensions, lower-cased, of digits, "_" and a-z only; "new_db" when
 // nothing is left.
@@ -98,6 +101,7 @@ private:
 
     // Files (modeler_window_files.cpp).
     void clearModel();
+    void showDatabaseName(const QString &name);
     bool readModel(const QString &path);
     bool writeModel(const QString &path);
     void onNewProject();

@@ -2,6 +2,7 @@
 #include "modeler_window.h"
 
 #include "data_module.h"
+#include "edit_filters.h"
 #include "model.h"
 #include "model_canvas.h"
 #include "model_file.h"
@@ -25,14 +26,20 @@ const QString kDatabaseFilter = QStringLiteral("Database files (*.db3 *.sdb *.sq
 
 void TfModelerWin::clearModel()
 {
-    {
-        // Emptying the box is part of clearing, not a change of the model.
-        const QSignalBlocker quiet(m_dbName);
-        m_dbName->clear();
-    }
+    // Emptying the box is part of clearing, not a change of the model.
+    showDatabaseName(QString());
     setProjectPath(QString());
     m_model->clear();
     retitle();
+}
+
+// The name as the model holds it, however long: the box's limit is for
+// typing, and a longer name read from a file is saved back whole.
+void TfModelerWin::showDatabaseName(const QString &name)
+{
+    const QSignalBlocker quiet(m_dbName);
+    m_dbName->setMaxLength(kDatabaseNameLength);
+    ShowWhole(m_dbName, name);
 }
 
 bool TfModelerWin::readModel(const QString &file)
@@ -46,10 +53,7 @@ bool TfModelerWin::readModel(const QString &file)
     // Every table read went through the new-table routine's cascade.
     for (size_t i = 0; i < m_model->tables().size(); ++i)
         advanceCascade();
-    {
-        const QSignalBlocker quiet(m_dbName);
-        m_dbName->setText(m_model->databaseName().left(m_dbName->maxLength()));
-    }
+    showDatabaseName(m_model->databaseName());
     if (result.read)
         setProjectPath(path);
     m_modified = false;
@@ -115,10 +119,7 @@ void TfModelerWin::onModelFromDb()
     // A new, unsaved model: saving it asks for a file.
     setProjectPath(QString());
     m_path->setText(QStringLiteral("***"));
-    {
-        const QSignalBlocker quiet(m_dbName);
-        m_dbName->setText(m_model->databaseName().left(m_dbName->maxLength()));
-    }
+    showDatabaseName(m_model->databaseName());
     m_canvas->redrawLinks();
     retitle();
     setModified(true);

@@ -20,8 +20,6 @@
 namespace tessaly {
 namespace {
 
-constexpr int kDatabaseNameLength = 32;
-
 QAction *NewAction(QWidget *owner, const char *name, const char *caption, const char *hint, const char *icon,
                    const QKeySequence &shortcut = {})
 {

@@ -73,8 +73,8 @@ void TfModelerWin::onCreateDB()
     const CreateDbResult result = CreateDatabase(this, name, m_scriptWindow->editor());
     if (!result.created)
         return;
-    if (!Prompts().confirm(QStringLiteral("The database was successfully created."), QStringLiteral("Info"),
-                           QStringLiteral("Open it in the window manager?")))
+    if (!Prompts().ask(QStringLiteral("The database was successfully created."), QStringLiteral("Info"),
+                       QStringLiteral("Open it in a manager window?")))
         return;
     // The launcher copies the path at once; it is sent, not posted.
     const QByteArray path = result.path.toUtf8();

@@ -12,6 +12,7 @@
 #include "table_grid.h"
 
 #include "qsci.h"
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
 #include <QShowEvent>
@@ -191,6 +192,17 @@ void TfSQL3Window::updateActions()
             entry->setEnabled(m_conn->connected());
     }
     m_panel->updateConnectEnabled();
+}
+
+// A database handed over by the launcher (one the architect has just made)
+// opens at once when it exists and the engine is at hand; otherwise it
+// waits in the panel for the user.
+void TfSQL3Window::takeDatabase(const QString &path)
+{
+    m_panel->setDatabase(path);
+    m_panel->updateConnectEnabled();
+    if (m_actions->actConnect->isEnabled() && QFileInfo(path).isFile())
+        onConnect();
 }
 
 void TfSQL3Window::showConnectPanel()
@@ -402,7 +414,7 @@ intptr_t TfSQL3Window::answerSuiteMessage(int operation, intptr_t argument)
     }
     case suite::manager::kDatabasePath:
         if (argument)
-            m_panel->setDatabase(QString::fromUtf8(reinterpret_cast<const char *>(argument)));
+            takeDatabase(QString::fromUtf8(reinterpret_cast<const char *>(argument)));
         return toolCode();
     default:
         return ToolMainWindow::suiteMessage(operation, argument);

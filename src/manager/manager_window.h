@@ -82,6 +82,7 @@ private:
 
     // Action handlers (manager_window_actions.cpp).
     void onConnect();
+    void takeDatabase(const QString &path);
     void showConnected(SqliteConnection &opened, const QString &collation);
     void onCancelConnect();
     void onLogin();

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace tessaly {
 namespace {
 
@@ -114,6 +116,12 @@ void LimitText(QLineEdit *edit, int maxLength)
 {
     edit->setMaxLength(maxLength);
     edit->setValidator(new WholeCharacters(edit));
+}
+
+void ShowWhole(QLineEdit *edit, const QString &text)
+{
+    edit->setMaxLength(std::max(edit->maxLength(), static_cast<int>(text.size())));
+    edit->setText(text);
 }
 
 } // namespace tessaly

@@ -1,6 +1,7 @@
 #pragma once
 
 class QLineEdit;
+class QString;
 class QWidget;
 
 namespace tessaly {
@@ -17,5 +18,10 @@ void InstallMoveOnEnter(QWidget *control);
 // Limits edit to maxLength UTF-16 units, never keeping half of a character
 // that did not fit.
 void LimitText(QLineEdit *edit, int maxLength);
+
+// Puts text read from a file or a database into edit whole: a typing limit
+// shorter than the text grows to fit it, so nothing is cut and an unchanged
+// box gives back what was read.
+void ShowWhole(QLineEdit *edit, const QString &text);
 
 } // namespace tessaly

@@ -2,6 +2,7 @@
 #include "forms_tree.h"
 #include "launcher_fixture.h"
 #include "platform/suite_message.h"
+#include "sqlite/sqlite_connection.h"
 #include "suite_window.h"
 #include "test_support.h"
 #include "window_list.h"
@@ -14,6 +15,8 @@
 #include <QLocale>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -194,6 +197,34 @@ TEST_F(LauncherTest, open_database_hands_the_whole_path_to_a_new_manager_window)
     QWidget *window = visibleWindowNamed(QStringLiteral("PlainToolWindow"));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->property("databasePath").toString(), path);
+}
+
+// What the architect asks for after making a database: a manager window
+// that shows the new file, not one that waits for Connect.
+TEST_F(LauncherTest, open_database_with_the_real_manager_connects_the_new_window_to_the_file)
+{
+    TfSQLite3Main &bar = createBar(BinDir());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("created.db3"));
+    {
+        SqliteConnection made;
+        made.setDriver(BinDir() + QStringLiteral("/libsqlite3.so"));
+        made.setDatabase(path);
+        made.setMustExist(false);
+        made.open();
+        made.execute(QStringLiteral("CREATE TABLE customers(id INTEGER PRIMARY KEY)"));
+    }
+    const QByteArray bytes = path.toUtf8();
+    SendSuiteMessage(HandleOf(&bar), suite::launcher::kOpenDatabase, reinterpret_cast<intptr_t>(bytes.constData()));
+    QWidget *manager = visibleWindowNamed(QStringLiteral("TfSQL3Window"));
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->windowTitle(), QStringLiteral("SQLite3: created.db3"));
+    bool listed = false;
+    for (const QTreeWidget *tree : manager->findChildren<QTreeWidget *>())
+        listed = listed || !tree->findItems(QStringLiteral("customers"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    EXPECT_TRUE(listed);
+    manager->close();
+    ProcessEvents();
 }
 
 TEST_F(LauncherTest, open_database_without_manager_does_nothing)

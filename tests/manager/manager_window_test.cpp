@@ -620,6 +620,30 @@ TEST_F(ManagerWindowTest, operation_886_fills_the_database_field_and_connect_nee
     EXPECT_TRUE(enabled("actConnect"));
 }
 
+TEST_F(ManagerWindowTest, operation_886_with_an_existing_database_connects_to_it_at_once)
+{
+    const QString made = makeDatabase(QStringLiteral("made.db3"), QStringLiteral("CREATE TABLE fresh(id INTEGER);"));
+    open();
+    auto *database = window->findChild<QLineEdit *>(QStringLiteral("eDatabase"));
+    window->findChild<QLineEdit *>(QStringLiteral("eDriver"))->setText(EngineLibrary());
+
+    // A path that names no file only fills the panel: nothing is created.
+    const QByteArray missing = folder->filePath(QStringLiteral("missing.db3")).toUtf8();
+    SendSuiteMessage(HandleOf(window), suite::manager::kDatabasePath, reinterpret_cast<intptr_t>(missing.constData()));
+    EXPECT_FALSE(window->connection()->connected());
+    EXPECT_EQ(database->text(), QString::fromUtf8(missing));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(missing)));
+
+    const QByteArray path = made.toUtf8();
+    EXPECT_EQ(SendSuiteMessage(HandleOf(window), suite::manager::kDatabasePath, reinterpret_cast<intptr_t>(path.constData())),
+              suite::kToolManager);
+    ASSERT_TRUE(window->connection()->connected());
+    EXPECT_EQ(window->connection()->database(), made);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SQLite3: made.db3"));
+    EXPECT_NE(node({QStringLiteral("Tables"), QStringLiteral("fresh")}), nullptr);
+    EXPECT_FALSE(database->isVisible()); // the panel went
+}
+
 TEST_F(ManagerWindowTest, collation_answer_is_the_trimmed_text_or_zero)
 {
     open();

@@ -1,9 +1,11 @@
-// The link layout of the canvas: connector lines and buttons follow the
-// panels, laid out once per burst of model signals.
+// The link layout of the canvas: connector lines, routed round the panels,
+// and their buttons follow the panels, laid out once per burst of model
+// signals and at every step of a drag.
 #include "canvas_constants.h"
 #include "comment_note_item.h"
 #include "link_item.h"
 #include "link_layout.h"
+#include "link_route.h"
 #include "model.h"
 #include "model_canvas.h"
 #include "table_panel_item.h"
@@ -42,6 +44,17 @@ void ModelCanvas::scheduleTableLinks(const Ttable *table)
         scheduleLayout(link);
 }
 
+void ModelCanvas::scheduleLinksNear(const QRect &rect)
+{
+    if (rect.isEmpty())
+        return;
+    const QRect reach = rect.adjusted(-kRouteMargin, -kRouteMargin, kRouteMargin, kRouteMargin);
+    for (const auto &[link, items] : m_links) {
+        if (items.line->isVisible() && items.line->path().boundingRect().adjusted(0, 0, 1, 1).intersects(reach))
+            scheduleLayout(link);
+    }
+}
+
 void ModelCanvas::redrawLinks()
 {
     m_layoutAll = true;
@@ -62,10 +75,11 @@ void ModelCanvas::runLayout()
     const bool all = std::exchange(m_layoutAll, false);
     const QSet<const Trel_def *> dirty = std::exchange(m_dirtyLinks, {});
     if (all || !dirty.isEmpty()) {
+        const PanelRects rects = panelRects();
         // In list order, as the lines were always drawn.
         for (const auto &link : m_model.links().items()) {
             if (all || dirty.contains(link.get()))
-                layoutLink(link.get());
+                layoutLink(link.get(), rects);
         }
     }
     m_addedItems = 0;
@@ -115,7 +129,20 @@ ModelCanvas::LinkItems &ModelCanvas::createLinkItems(Trel_def *link, const Ttabl
     return items;
 }
 
-void ModelCanvas::layoutLink(Trel_def *link)
+// Hidden panels (a new table while its editor runs) stand in no line's way.
+ModelCanvas::PanelRects ModelCanvas::panelRects() const
+{
+    PanelRects rects;
+    rects.rects.reserve(m_panels.size());
+    for (const auto &[table, panel] : m_panels) {
+        rects.index.emplace(panel, rects.rects.size());
+        rects.rects.push_back(panel->isVisible() ? panel->geometry() : QRect());
+    }
+    rects.router = std::make_unique<LinkRouter>(rects.rects);
+    return rects;
+}
+
+void ModelCanvas::layoutLink(Trel_def *link, const PanelRects &rects)
 {
     TablePanelItem *master = panelById(link->masterTableId);
     TablePanelItem *slave = panelById(link->slaveTableId);
@@ -126,20 +153,24 @@ void ModelCanvas::layoutLink(Trel_def *link)
         }
         return;
     }
-    const bool fresh = !m_links.contains(link);
     LinkItems &items = createLinkItems(link, *master->table(), *slave->table());
-    const QRect masterRect = master->geometry();
-    const QRect slaveRect = slave->geometry();
-    const QPolygon path = LinkPath(masterRect, slaveRect, link->lineOffset);
-    items.line->setPath(path, LinkLineColour(link->lineOffset));
+    const std::size_t from = rects.index.at(master);
+    const std::size_t to = rects.index.at(slave);
+    LinkRoute route;
+    if (master->isVisible() && slave->isVisible()) {
+        route = rects.router->route(from, to, link->lineOffset);
+    } else { // a hidden end still needs its rectangle to route from
+        std::vector<QRect> panels = rects.rects;
+        panels[from] = master->geometry();
+        panels[to] = slave->geometry();
+        route = RouteLink(panels, from, to, link->lineOffset);
+    }
+    items.line->setPath(route.points, LinkLineColour(link->lineOffset));
     items.line->show();
     items.button->show();
-    if (fresh) // a new button starts where its line ends
-        items.button->setPos(path.last() - QPoint(kLinkButtonSize / 2, kLinkButtonSize / 2));
-    if (const auto place = PlaceLinkButton(masterRect, slaveRect, link->lineOffset)) {
-        items.button->setPos(place->topLeft);
-        items.button->setGlyph(place->glyph);
-    }
+    const LinkButtonPlace place = PlaceLinkButton(slave->geometry(), route);
+    items.button->setPos(place.topLeft);
+    items.button->setGlyph(place.glyph);
 }
 
 QRectF ModelCanvas::contentRect() const
@@ -187,12 +218,30 @@ QGraphicsObject *ModelCanvas::lineOf(const Trel_def *link) const
     return it == m_links.end() ? nullptr : it->second.line;
 }
 
+// The panel's own lines and those it now blocks or no longer blocks follow
+// it at every step of a drag.
+void ModelCanvas::onPanelGeometryChanging(TablePanelItem *panel)
+{
+    const Ttable &table = *panel->table();
+    const QRect before = m_dragRects.value(panel, QRect(table.left, table.top, table.width, table.height));
+    const QRect now = panel->geometry();
+    m_dragRects.insert(panel, now);
+    scheduleTableLinks(&table);
+    scheduleLinksNear(before);
+    scheduleLinksNear(now);
+    flushLayout();
+}
+
 void ModelCanvas::onPanelGeometryEdited(TablePanelItem *panel)
 {
+    const Ttable &table = *panel->table();
+    const QRect started(table.left, table.top, table.width, table.height);
+    m_dragRects.remove(panel);
     panel->storeGeometry();
-    for (Trel_def *link : m_model.links().linksOfTable(panel->table()->id))
-        layoutLink(link);
-    updateSceneRect();
+    scheduleTableLinks(&table);
+    scheduleLinksNear(started);
+    scheduleLinksNear(panel->geometry());
+    flushLayout();
     Q_EMIT tableGeometryChanged(panel->table());
 }
 

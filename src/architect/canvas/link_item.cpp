@@ -22,8 +22,8 @@ QString LinkPairsText(const Ttable &master, const Ttable &slave, const Trel_def 
     QString text;
     for (const Tlink_pair &pair : link.pairs) {
         if (pair.used())
-            text += masterName + master.fieldName(pair.masterField).toLower() + QStringLiteral(" -> ") + slaveName
-                  + slave.fieldName(pair.slaveField).toLower();
+            text += masterName + master.fieldName(pair.masterField) + QStringLiteral(" -> ") + slaveName
+                  + slave.fieldName(pair.slaveField);
     }
     return text.trimmed();
 }

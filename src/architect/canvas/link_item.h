@@ -8,11 +8,12 @@ namespace tessaly {
 class Trel_def;
 class Ttable;
 
-// The pairs of a link as one line: "MASTER.field -> SLAVE.field" per used
-// pair, run together and trimmed.
+// The pairs of a link as one line: "MASTER.Field -> SLAVE.Field" per used
+// pair (field names in their own case), run together and trimmed.
 QString LinkPairsText(const Ttable &master, const Ttable &slave, const Trel_def &link);
 
-// A link's connector line: down or up from the master, across to the slave.
+// A link's connector line, routed round the panels from the master's edge
+// to the slave's.
 class LinkLineItem final : public QGraphicsObject {
     Q_OBJECT
 

@@ -2,34 +2,21 @@
 
 namespace tessaly {
 
-QPoint PanelCentre(const QRect &panel)
+LinkButtonPlace PlaceLinkButton(const QRect &slave, const LinkRoute &route)
 {
-    return {panel.left() + panel.width() / 2, panel.top() + panel.height() / 2};
-}
-
-QPolygon LinkPath(const QRect &master, const QRect &slave, int offset)
-{
-    const QPoint shift(offset, offset);
-    const QPoint from = PanelCentre(master) + shift;
-    const QPoint to = PanelCentre(slave) + shift;
-    return QPolygon({from, QPoint(from.x(), to.y()), to});
-}
-
-std::optional<LinkButtonPlace> PlaceLinkButton(const QRect &master, const QRect &slave, int offset)
-{
-    const int mcx = PanelCentre(master).x();
-    const int scy = PanelCentre(slave).y();
+    const QPoint entry = route.points.isEmpty() ? slave.center() : route.points.last();
     const int half = kLinkButtonSize / 2;
-    const int slaveRight = slave.left() + slave.width();
-    if (slave.left() - offset >= mcx)
-        return LinkButtonPlace{{slave.left() - kLinkButtonSize, scy + offset - half}, kEntryFromLeft};
-    if (mcx >= slaveRight - offset)
-        return LinkButtonPlace{{slaveRight, scy + offset - half}, kEntryFromRight};
-    if (scy >= master.top() + master.height())
-        return LinkButtonPlace{{mcx + offset - half, slave.top() - kLinkButtonSize}, kEntryFromAbove};
-    if (scy <= master.top())
-        return LinkButtonPlace{{mcx + offset - half, slave.top() + slave.height()}, kEntryFromBelow};
-    return std::nullopt;
+    switch (route.slaveSide) {
+    case PanelSide::Left:
+        return {{slave.left() - kLinkButtonSize, entry.y() - half}, kEntryFromLeft};
+    case PanelSide::Right:
+        return {{slave.left() + slave.width(), entry.y() - half}, kEntryFromRight};
+    case PanelSide::Top:
+        return {{entry.x() - half, slave.top() - kLinkButtonSize}, kEntryFromAbove};
+    case PanelSide::Bottom:
+        break;
+    }
+    return {{entry.x() - half, slave.top() + slave.height()}, kEntryFromBelow};
 }
 
 QColor LinkLineColour(int offset)

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "link_route.h"
+
 #include <QColor>
 #include <QPoint>
-#include <QPolygon>
 #include <QRect>
-
-#include <optional>
 
 namespace tessaly {
 
-// Where a link's connector line runs and where its button goes, from the
-// rectangles of the master and slave panels (content coordinates) and the
-// link's line offset. Pure rules, no items.
+// Where a link's button goes and how its line is coloured. Pure rules, no
+// items; the line itself comes from RouteLink.
 
 inline constexpr int kLinkButtonSize = 12;
 
@@ -29,13 +27,8 @@ struct LinkButtonPlace {
     friend bool operator==(const LinkButtonPlace &, const LinkButtonPlace &) = default;
 };
 
-// A panel's centre: left + width div 2, top + height div 2.
-QPoint PanelCentre(const QRect &panel);
-// The three corners of the line: down or up from the master's centre, then
-// across to the slave's centre, everything shifted by the offset.
-QPolygon LinkPath(const QRect &master, const QRect &slave, int offset);
-// Nothing when the tables overlap vertically: the button stays where it was.
-std::optional<LinkButtonPlace> PlaceLinkButton(const QRect &master, const QRect &slave, int offset);
+// Just outside the slave, on the line where it enters, pointing inwards.
+LinkButtonPlace PlaceLinkButton(const QRect &slave, const LinkRoute &route);
 // Blue, green or maroon by the offset modulo 3.
 QColor LinkLineColour(int offset);
 

@@ -42,10 +42,17 @@ void ModelCanvas::connectModel()
     connect(&m_model, &Tmodel::tableAdded, this, [this](Ttable *table) {
         addPanel(table);
         scheduleTableLinks(table);
+        scheduleLinksNear(m_panels.at(table)->geometry());
     });
     connect(&m_model, &Tmodel::tableChanged, this, [this](Ttable *table) {
-        if (auto it = m_panels.find(table); it != m_panels.end())
+        if (auto it = m_panels.find(table); it != m_panels.end()) {
+            const QRect before = it->second->geometry();
             it->second->refresh();
+            if (it->second->geometry() != before) {
+                scheduleLinksNear(before);
+                scheduleLinksNear(it->second->geometry());
+            }
+        }
         m_panelIdsStale = true;
         scheduleTableLinks(table);
         queueLayout();
@@ -68,6 +75,7 @@ void ModelCanvas::setOwnerWindow(Handle window)
 void ModelCanvas::addPanel(Ttable *table)
 {
     auto *panel = new TablePanelItem(table);
+    connect(panel, &TablePanelItem::geometryChanging, this, &ModelCanvas::onPanelGeometryChanging);
     connect(panel, &TablePanelItem::geometryEdited, this, &ModelCanvas::onPanelGeometryEdited);
     connect(panel, &TablePanelItem::droppedOn, this, &ModelCanvas::onPanelDropped);
     connect(panel, &TablePanelItem::menuRequested, this, &ModelCanvas::showTableMenu);
@@ -85,6 +93,8 @@ void ModelCanvas::removePanel(const Ttable *table)
     auto it = m_panels.find(table);
     if (it == m_panels.end())
         return;
+    scheduleLinksNear(it->second->geometry());
+    m_dragRects.remove(it->second);
     m_scene->removeItem(it->second);
     it->second->deleteLater();
     m_panels.erase(it);
@@ -150,6 +160,7 @@ void ModelCanvas::setTableVisible(const Ttable *table, bool visible)
 {
     if (auto it = m_panels.find(table); it != m_panels.end()) {
         it->second->setVisible(visible);
+        scheduleLinksNear(it->second->geometry());
         queueLayout();
     }
 }

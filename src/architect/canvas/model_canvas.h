@@ -7,8 +7,11 @@
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QGraphicsObject;
 class QMenu;
@@ -22,6 +25,7 @@ class Ttable;
 class CommentNoteItem;
 class LinkButtonItem;
 class LinkLineItem;
+class LinkRouter;
 class TablePanelItem;
 
 // The modeler's drawing area over a model: a table panel per table, a note per
@@ -112,18 +116,30 @@ private:
     void removeLinkItems(const Trel_def *link);
     void clearItems();
 
+    // The panels' rectangles as the router sees them, and which is whose.
+    struct PanelRects {
+        std::vector<QRect> rects;
+        std::unordered_map<const TablePanelItem *, std::size_t> index;
+        std::unique_ptr<LinkRouter> router;
+    };
+
     void scheduleLayout(const Trel_def *link);
     void scheduleTableLinks(const Ttable *table);
+    // Links whose lines pass near rect: a panel that came, went or moved
+    // there may be in their way or may have made room.
+    void scheduleLinksNear(const QRect &rect);
     void queueLayout();
     void noteAddedItems(int count);
     void flushLayout();
     void runLayout();
-    void layoutLink(Trel_def *link);
+    PanelRects panelRects() const;
+    void layoutLink(Trel_def *link, const PanelRects &rects);
     LinkItems &createLinkItems(Trel_def *link, const Ttable &master, const Ttable &slave);
     TablePanelItem *panelById(int32_t tableId);
     QRectF itemsRect() const;
     void updateSceneRect();
 
+    void onPanelGeometryChanging(TablePanelItem *panel);
     void onPanelGeometryEdited(TablePanelItem *panel);
     void onPanelDropped(TablePanelItem *panel, TablePanelItem *target);
     void showTableMenu(TablePanelItem *panel, QPointF scenePos);
@@ -149,6 +165,8 @@ private:
     int m_addedItems = 0;
     QHash<int32_t, TablePanelItem *> m_panelById;
     bool m_panelIdsStale = true;
+    // Where each panel being dragged was at the last step of the drag.
+    QHash<const TablePanelItem *, QRect> m_dragRects;
 
     QMenu *m_tableMenu = nullptr;
     QMenu *m_commentMenu = nullptr;

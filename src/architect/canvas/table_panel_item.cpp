@@ -27,7 +27,7 @@ QString TableBodyHtml(const Ttable &table)
             type += QStringLiteral("(%1, %2)").arg(item.Length).arg(item.Decimals);
         else if (item.Length > 0)
             type += QStringLiteral("(%1)").arg(item.Length);
-        html += QStringLiteral("<b>") + item.Name.toUpper().toHtmlEscaped() + QStringLiteral("</b> ")
+        html += QStringLiteral("<b>") + item.Name.toHtmlEscaped() + QStringLiteral("</b> ")
               + type.toHtmlEscaped() + QStringLiteral("<br>");
     }
     return html;
@@ -179,9 +179,11 @@ void TablePanelItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     switch (m_drag) {
     case Drag::Move:
         setPos((m_startPos + delta).toPoint());
+        Q_EMIT geometryChanging(this);
         break;
     case Drag::Resize:
         resizeBy(delta);
+        Q_EMIT geometryChanging(this);
         break;
     case Drag::Link:
         showRubberLine(event->scenePos());

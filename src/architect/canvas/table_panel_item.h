@@ -13,8 +13,8 @@ namespace tessaly {
 class Ttable;
 class MenuButtonItem;
 
-// The body text of a table panel: each field as "<b>NAME</b> type(len, dec)"
-// and a line break, names and types escaped so they show as typed.
+// The body text of a table panel: each field as "<b>Name</b> type(len, dec)"
+// and a line break, names in their own case and escaped so they show as typed.
 QString TableBodyHtml(const Ttable &table);
 
 // A tool tip that shows text exactly as typed: Qt would take a text that
@@ -54,7 +54,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 Q_SIGNALS:
-    // The end of a move or resize done by the user.
+    // Each step of a move or resize done by the user, and its end.
+    void geometryChanging(tessaly::TablePanelItem *panel);
     void geometryEdited(tessaly::TablePanelItem *panel);
     void droppedOn(tessaly::TablePanelItem *panel, tessaly::TablePanelItem *target);
     void menuRequested(tessaly::TablePanelItem *panel, QPointF scenePos);

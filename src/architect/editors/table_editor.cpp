@@ -46,14 +46,6 @@ std::optional<QPoint> PanelScreenPosition(QWidget *owner, const Ttable &table)
     return canvas->viewport()->mapToGlobal(inView);
 }
 
-// Typing limits do not cut a longer text read from a model file: the box
-// shows it whole, so that OK stores it unchanged.
-void ShowWhole(QLineEdit *edit, const QString &text)
-{
-    edit->setMaxLength(std::max(edit->maxLength(), static_cast<int>(text.size())));
-    edit->setText(text);
-}
-
 QLabel *NameLabel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);

@@ -80,6 +80,13 @@ bool ScriptedPromptService::confirm(const QString &question, const QString &titl
     return answer && answer->toBool();
 }
 
+bool ScriptedPromptService::ask(const QString &question, const QString &title, const QString &content)
+{
+    m_records.push_back({QStringLiteral("question"), title, question, content});
+    const auto answer = nextAnswer();
+    return answer && answer->toBool();
+}
+
 QString ScriptedPromptService::openFileName(const QString &title, const QString &filter, const QString &folder)
 {
     m_records.push_back({QStringLiteral("open"), title, filter, folder});

@@ -22,6 +22,12 @@ public:
     virtual void info(const QString &instruction, const QString &content, const QString &title = {}) = 0;
     // Yes/No question with details below it; true for Yes.
     virtual bool confirm(const QString &question, const QString &title = {}, const QString &content = {}) = 0;
+    // A Yes/No offer that risks nothing, shown as a question rather than a
+    // warning, Yes first; true for Yes.
+    virtual bool ask(const QString &question, const QString &title = {}, const QString &content = {})
+    {
+        return confirm(question, title, content);
+    }
     // File dialogs answer an empty path when cancelled.
     virtual QString openFileName(const QString &title, const QString &filter, const QString &folder = {}) = 0;
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &folder = {}) = 0;
@@ -41,7 +47,7 @@ void InstallPromptService(PromptService *service);
 
 // One prompt as the scripted service saw it.
 struct PromptRecord {
-    QString kind; // "error", "warning", "info", "confirm", "open", "save", "input", "font", "color", "document"
+    QString kind; // "error", "warning", "info", "confirm", "question", "open", "save", "input", "font", "color", "document"
     QString title;
     QString instruction;
     QString content;
@@ -55,6 +61,7 @@ public:
     void warning(const QString &instruction, const QString &content, const QString &title = {}) override;
     void info(const QString &instruction, const QString &content, const QString &title = {}) override;
     bool confirm(const QString &question, const QString &title = {}, const QString &content = {}) override;
+    bool ask(const QString &question, const QString &title = {}, const QString &content = {}) override;
     QString openFileName(const QString &title, const QString &filter, const QString &folder = {}) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &folder = {}) override;
     std::optional<QString> inputText(const QString &title, const QString &label, const QString &value = {}) override;

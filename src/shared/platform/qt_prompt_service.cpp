@@ -48,12 +48,13 @@ void WidenFor(QMessageBox &box, const QString &text)
 }
 
 int ShowTaskDialog(QMessageBox::Icon icon, const QString &instruction, const QString &content, const QString &title,
-                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton safe)
+                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton safe,
+                   QMessageBox::StandardButton preferred = QMessageBox::NoButton)
 {
     QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, instruction, buttons,
                     QApplication::activeWindow());
     box.setInformativeText(content);
-    box.setDefaultButton(safe);
+    box.setDefaultButton(preferred == QMessageBox::NoButton ? safe : preferred);
     box.setEscapeButton(safe);
     WidenFor(box, content + u'\n' + instruction);
     return box.exec();
@@ -80,6 +81,12 @@ bool QtPromptService::confirm(const QString &question, const QString &title, con
 {
     return ShowTaskDialog(QMessageBox::Warning, question, content, title.isEmpty() ? QStringLiteral("Confirm") : title,
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtPromptService::ask(const QString &question, const QString &title, const QString &content)
+{
+    return ShowTaskDialog(QMessageBox::Question, question, content, title.isEmpty() ? QStringLiteral("Question") : title,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 QString QtPromptService::openFileName(const QString &title, const QString &filter, const QString &folder)

@@ -11,6 +11,7 @@ public:
     void warning(const QString &instruction, const QString &content, const QString &title = {}) override;
     void info(const QString &instruction, const QString &content, const QString &title = {}) override;
     bool confirm(const QString &question, const QString &title = {}, const QString &content = {}) override;
+    bool ask(const QString &question, const QString &title = {}, const QString &content = {}) override;
     QString openFileName(const QString &title, const QString &filter, const QString &folder = {}) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &folder = {}) override;
     std::optional<QString> inputText(const QString &title, const QString &label, const QString &value = {}) override;

@@ -91,8 +91,10 @@ TEST_F(CanvasViewTest, png_export_draws_the_whole_diagram_at_zoom_one)
     // A content point p is the picture's pixel p - (content's corner - margin).
     const QPoint shift = (QPointF(8, 8) - content.topLeft()).toPoint();
     EXPECT_EQ(image.pixelColor(QPoint(300, 300) + shift), QColor(192, 192, 192)); // background
-    // The vertical leg runs at x = 20 + 79 + 8 from the master down to the slave's centre.
-    EXPECT_EQ(image.pixelColor(QPoint(107, 400) + shift), QColor(0, 128, 0));
+    // The line leaves the master's right side at y = 20 + 94 + 8 and goes
+    // down into the slave's top at x = 600 + 79 + 8.
+    EXPECT_EQ(image.pixelColor(QPoint(400, 122) + shift), QColor(0, 128, 0));
+    EXPECT_EQ(image.pixelColor(QPoint(687, 300) + shift), QColor(0, 128, 0));
     EXPECT_EQ(image.pixelColor(QPoint(170, 200) + shift).blue(), 228); // the status line of CUSTOMERS
     EXPECT_EQ(error, QString());
 }

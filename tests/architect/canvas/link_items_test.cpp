@@ -12,6 +12,13 @@ namespace {
 
 using namespace canvas;
 
+// Whether point lies on the outline of rect (right = left + width).
+bool OnEdge(const QPoint &point, const QRect &rect)
+{
+    const QRect outline(rect.topLeft(), QSize(rect.width() + 1, rect.height() + 1));
+    return outline.contains(point) && !rect.adjusted(1, 1, -1, -1).contains(point);
+}
+
 class LinkItemsTest : public CanvasTest {
 protected:
     LinkLineItem *line(const Trel_def *link) const { return static_cast<LinkLineItem *>(canvas.lineOf(link)); }
@@ -49,14 +56,15 @@ TEST_F(LinkItemsTest, three_links_into_one_slave_are_shifted_apart_and_coloured)
         ASSERT_NE(line(link), nullptr);
         EXPECT_EQ(line(link)->objectName(), QLatin1String(kLinkLineName));
         EXPECT_EQ(line(link)->colour(), c.colour);
-        EXPECT_EQ(line(link)->path().first(), QPoint(left + 79 + c.offset, 20 + 94 + c.offset));
-        EXPECT_EQ(line(link)->path().last(), QPoint(400 + 79 + c.offset, 400 + 94 + c.offset));
+        // From the master's edge into the slave's top, apart from the others.
+        EXPECT_TRUE(OnEdge(line(link)->path().first(), QRect(left, 20, 158, 188)));
+        EXPECT_EQ(line(link)->path().last(), QPoint(400 + 79 + c.offset, 400));
         EXPECT_LT(line(link)->zValue(), canvas.panelOf(slave)->zValue()); // panels cover the lines
         left += 180;
     }
 }
 
-TEST_F(LinkItemsTest, button_is_placed_by_the_side_of_entry_and_stays_while_the_tables_overlap)
+TEST_F(LinkItemsTest, button_is_placed_by_the_side_of_entry_where_the_line_ends)
 {
     Ttable *master = addTable(QStringLiteral("m"), 100, 100, {{"id", "INTEGER"}});
     Ttable *slave = addTable(QStringLiteral("s"), 400, 100, {{"m_id", "INTEGER"}});
@@ -69,9 +77,7 @@ TEST_F(LinkItemsTest, button_is_placed_by_the_side_of_entry_and_stays_while_the_
         int glyph;
     } const steps[] = {
         {"right", {400, 100}, {388, 196}, kEntryFromLeft},
-        {"overlapping keeps its place", {150, 150}, {388, 196}, kEntryFromLeft},
         {"below", {100, 400}, {181, 388}, kEntryFromAbove},
-        {"overlapping again", {120, 90}, {181, 388}, kEntryFromAbove},
         {"above", {100, -300}, {181, -112}, kEntryFromBelow},
         {"left", {-300, 100}, {-142, 196}, kEntryFromRight},
     };
@@ -81,6 +87,14 @@ TEST_F(LinkItemsTest, button_is_placed_by_the_side_of_entry_and_stays_while_the_
         EXPECT_EQ(button(link)->pos(), step.button);
         EXPECT_EQ(button(link)->glyph(), step.glyph);
         EXPECT_EQ(button(link)->boundingRect().size(), QSizeF(12, 12));
+    }
+    // Overlapping tables still get a line, and the button sits where it
+    // enters the slave.
+    for (const QPoint at : {QPoint(150, 150), QPoint(120, 90)}) {
+        moveTable(slave, at.x(), at.y());
+        const QPoint entry = line(link)->path().last();
+        EXPECT_TRUE(OnEdge(entry, QRect(at, QSize(158, 188))));
+        EXPECT_TRUE(button(link)->sceneBoundingRect().adjusted(-1, -1, 1, 1).contains(entry));
     }
 }
 
@@ -99,7 +113,7 @@ TEST_F(LinkItemsTest, tool_tip_lists_the_pairs_as_they_were_when_the_button_was_
     link->takeSnapshot();
     Trel_def *added = model.addLink(link);
     ProcessEvents();
-    const QString pairs = QStringLiteral("CUSTOMER.id -> ORDERS.customer_idCUSTOMER.code -> ORDERS.cust_code");
+    const QString pairs = QStringLiteral("CUSTOMER.ID -> ORDERS.Customer_IDCUSTOMER.Code -> ORDERS.cust_code");
     EXPECT_EQ(button(added)->toolTip(), pairs);
 
     added->pairs[2] = {};
@@ -143,7 +157,7 @@ TEST_F(LinkItemsTest, a_table_far_away_keeps_its_line_inside_the_content)
     Trel_def *link = addLink(near, far);
     ASSERT_NE(line(link), nullptr);
     EXPECT_TRUE(line(link)->isVisible());
-    EXPECT_EQ(line(link)->path().last(), QPoint(10000 + 79 + 8, 10000 + 94 + 8));
+    EXPECT_TRUE(OnEdge(line(link)->path().last(), QRect(10000, 10000, 158, 188)));
     const QRectF content = canvas.contentRect();
     EXPECT_TRUE(content.contains(QRectF(10000, 10000, 158, 188)));
     EXPECT_TRUE(content.contains(line(link)->sceneBoundingRect()));

@@ -2,42 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 
 namespace tessaly {
 namespace {
 
-const QRect kMaster(100, 100, 158, 188); // centre 179, 194; bottom 288
+const QRect kSlave(400, 100, 158, 188); // right 558, bottom 288
 
-struct PlaceCase {
-    const char *where;
-    QRect slave;
-    int offset;
-    std::optional<LinkButtonPlace> expected;
-};
-
-TEST(LinkLayout, button_enters_the_slave_from_the_side_the_line_comes_from)
+TEST(LinkLayout, button_sits_outside_the_slave_on_the_line_where_it_enters)
 {
-    const PlaceCase cases[] = {
-        {"right", QRect(400, 100, 158, 188), 8, LinkButtonPlace{{388, 196}, kEntryFromLeft}},
-        {"right, leg on the edge", QRect(179, 400, 158, 188), 0, LinkButtonPlace{{167, 488}, kEntryFromLeft}},
-        {"left", QRect(-300, 100, 158, 188), 8, LinkButtonPlace{{-142, 196}, kEntryFromRight}},
-        {"below", QRect(100, 400, 158, 188), 8, LinkButtonPlace{{181, 388}, kEntryFromAbove}},
-        {"above", QRect(100, -300, 158, 188), 8, LinkButtonPlace{{181, -112}, kEntryFromBelow}},
-        {"overlapping", QRect(150, 150, 158, 188), 8, std::nullopt},
-        {"overlapping, same place", kMaster, 16, std::nullopt},
+    struct Case {
+        const char *side;
+        PanelSide slaveSide;
+        QPoint entry;
+        LinkButtonPlace expected;
+    } const cases[] = {
+        {"left", PanelSide::Left, {400, 202}, {{388, 196}, kEntryFromLeft}},
+        {"right", PanelSide::Right, {558, 202}, {{558, 196}, kEntryFromRight}},
+        {"top", PanelSide::Top, {487, 100}, {{481, 88}, kEntryFromAbove}},
+        {"bottom", PanelSide::Bottom, {487, 288}, {{481, 288}, kEntryFromBelow}},
     };
-    for (const PlaceCase &c : cases) {
-        SCOPED_TRACE(c.where);
-        EXPECT_EQ(PlaceLinkButton(kMaster, c.slave, c.offset), c.expected);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.side);
+        LinkRoute route;
+        route.points = QPolygon({QPoint(0, 0), QPoint(0, c.entry.y()), c.entry});
+        route.slaveSide = c.slaveSide;
+        EXPECT_EQ(PlaceLinkButton(kSlave, route), c.expected);
     }
-}
-
-TEST(LinkLayout, line_runs_from_the_master_centre_down_then_across_shifted_by_the_offset)
-{
-    const QRect slave(400, 500, 200, 100); // centre 500, 550
-    EXPECT_EQ(LinkPath(kMaster, slave, 16), QPolygon({QPoint(195, 210), QPoint(195, 566), QPoint(516, 566)}));
-    EXPECT_EQ(PanelCentre(QRect(0, 0, 159, 189)), QPoint(79, 94));
 }
 
 TEST(LinkLayout, colour_follows_the_offset_modulo_three)

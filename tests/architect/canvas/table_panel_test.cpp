@@ -1,5 +1,6 @@
 #include "canvas_fixture.h"
 #include "link_item.h"
+#include "link_layout.h"
 #include "table_panel_item.h"
 
 #include <QContextMenuEvent>
@@ -34,19 +35,19 @@ protected:
     }
 };
 
-TEST_F(TablePanelTest, body_lists_fields_with_names_and_types_shown_as_typed)
+TEST_F(TablePanelTest, body_lists_fields_with_names_in_their_own_case_and_types_shown_as_typed)
 {
     Ttable *table = addTable(QStringLiteral("shop"), 10, 10,
-                             {{"<b>", "INTEGER"}, {"a&b", "VarChar", 40}, {"price", "NUMERIC", 10, 2}, {"n", "REAL", 0, 3}});
+                             {{"<b>", "INTEGER"}, {"a&b", "VarChar", 40}, {"UnitPrice", "NUMERIC", 10, 2}, {"n", "REAL", 0, 3}});
     TablePanelItem *item = panel(table);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->objectName(), QLatin1String(kTablePanelName));
-    EXPECT_EQ(item->bodyHtml(), QStringLiteral("<b>&lt;B&gt;</b> integer<br><b>A&amp;B</b> varchar(40)<br>"
-                                               "<b>PRICE</b> numeric(10, 2)<br><b>N</b> real<br>"));
+    EXPECT_EQ(item->bodyHtml(), QStringLiteral("<b>&lt;b&gt;</b> integer<br><b>a&amp;b</b> varchar(40)<br>"
+                                               "<b>UnitPrice</b> numeric(10, 2)<br><b>n</b> real<br>"));
     // What a reader sees: the names as typed, not swallowed as markup.
     EXPECT_EQ(item->bodyPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-              (QStringList{QStringLiteral("<B> integer"), QStringLiteral("A&B varchar(40)"),
-                           QStringLiteral("PRICE numeric(10, 2)"), QStringLiteral("N real")}));
+              (QStringList{QStringLiteral("<b> integer"), QStringLiteral("a&b varchar(40)"),
+                           QStringLiteral("UnitPrice numeric(10, 2)"), QStringLiteral("n real")}));
     EXPECT_EQ(item->caption(), QStringLiteral("shop"));
     EXPECT_EQ(item->statusText(), QStringLiteral("New table"));
     EXPECT_EQ(item->toolTip(), QStringLiteral("New table"));
@@ -54,9 +55,9 @@ TEST_F(TablePanelTest, body_lists_fields_with_names_and_types_shown_as_typed)
     table->name = QStringLiteral("orders");
     table->comment = QStringLiteral("What was bought");
     table->fields.resize(1);
-    table->fields[0].item.Name = QStringLiteral("id");
+    table->fields[0].item.Name = QStringLiteral("Id");
     model.notifyTableChanged(table);
-    EXPECT_EQ(item->bodyHtml(), QStringLiteral("<b>ID</b> integer<br>"));
+    EXPECT_EQ(item->bodyHtml(), QStringLiteral("<b>Id</b> integer<br>"));
     EXPECT_EQ(item->caption(), QStringLiteral("orders"));
     EXPECT_EQ(item->statusText(), QStringLiteral("What was bought"));
     EXPECT_EQ(item->toolTip(), QStringLiteral("What was bought"));
@@ -80,7 +81,7 @@ TEST_F(TablePanelTest, tool_tips_show_comments_and_names_as_typed_even_when_they
         const char *comment;
     };
     const Case cases[] = {
-        {"plain", "id", "Who buys"},
+        {"plain", "CustomerId", "Who buys"},
         {"<b>bold</b>", "<i>x</i>", "<b>Important</b> & <br> kept"},
         {"a<b", "f<img src=x>", "<p>first</p> second"},
     };
@@ -92,7 +93,7 @@ TEST_F(TablePanelTest, tool_tips_show_comments_and_names_as_typed_even_when_they
         Ttable *slave = addTable(QStringLiteral("s"), 400, 10, {{"id", "INTEGER"}});
         const Trel_def *link = addLink(master, slave);
         EXPECT_EQ(ShownToolTip(panel(master)->toolTip()), master->comment);
-        const QString pairs = master->name.toUpper() + u'.' + QString::fromUtf8(c.field).toLower() + " -> S.id";
+        const QString pairs = master->name.toUpper() + u'.' + QString::fromUtf8(c.field) + " -> S.id";
         EXPECT_EQ(ShownToolTip(canvas.buttonOf(link)->toolTip()), pairs);
         model.clear();
         ProcessEvents();
@@ -130,15 +131,26 @@ TEST_F(TablePanelTest, moving_by_the_caption_updates_the_model_the_line_and_repo
     Ttable *b = addTable(QStringLiteral("b"), 400, 20, {{"a_id", "INTEGER"}});
     Trel_def *link = addLink(a, b);
     QSignalSpy moved(&canvas, &ModelCanvas::tableGeometryChanged);
+    auto *line = static_cast<LinkLineItem *>(canvas.lineOf(link));
 
-    drag(QPointF(440, 28), QPointF(540, 328));
+    // The line follows the panel while it is dragged, before the drop.
+    mouse(QEvent::MouseButtonPress, QPointF(440, 28));
+    mouse(QEvent::MouseMove, QPointF(490, 28));
+    EXPECT_EQ(line->path().last(), QPoint(450, 20 + 94 + 8));
+    EXPECT_TRUE(moved.isEmpty());
+    mouse(QEvent::MouseMove, QPointF(540, 328));
+    mouse(QEvent::MouseButtonRelease, QPointF(540, 328));
+    ProcessEvents();
 
     EXPECT_EQ(QRect(b->left, b->top, b->width, b->height), QRect(500, 320, 158, 188));
     ASSERT_EQ(moved.size(), 1);
     EXPECT_EQ(moved.at(0).at(0).value<Ttable *>(), b);
-    auto *line = static_cast<LinkLineItem *>(canvas.lineOf(link));
-    EXPECT_EQ(line->path(), QPolygon({QPoint(107, 122), QPoint(107, 422), QPoint(587, 422)}));
-    EXPECT_EQ(canvas.buttonOf(link)->pos(), QPointF(488, 416));
+    // One bend: out of the master's right side, across and down into the
+    // slave's top, where the button points in.
+    const QList<QPoint> corners{QPoint(178, 122), QPoint(587, 122), QPoint(587, 320)};
+    EXPECT_EQ(line->path(), QPolygon(corners));
+    EXPECT_EQ(canvas.buttonOf(link)->pos(), QPointF(581, 308));
+    EXPECT_EQ(static_cast<LinkButtonItem *>(canvas.buttonOf(link))->glyph(), kEntryFromAbove);
     EXPECT_EQ(a->left, 20); // the other table stays
 }
 

@@ -1,5 +1,7 @@
 #include "create_db_fixture.h"
 
+#include "data_module.h"
+#include "sql_text.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -154,6 +156,87 @@ TEST_F(CreateDbFiles, read_only_folder_shows_access_denied_and_a_second_create_w
     EXPECT_EQ(prompts(QStringLiteral("error")).size(), 1);
     EXPECT_EQ(QueryColumn(target, QStringLiteral("select count(*) from fresh")), QStringList{"2"});
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"shop.db3"});
+}
+
+// The user's temporary folder, pointed at a folder of the test's own for
+// as long as it lives.
+class OwnTemporaryFolder {
+public:
+    OwnTemporaryFolder() : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(m_dir.path())); }
+    ~OwnTemporaryFolder()
+    {
+        if (m_old.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_old);
+    }
+    QString path() const { return m_dir.path(); }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
+// The folder the architect takes for its own: the program's.
+QStringList ProgramFolderFiles()
+{
+    return QDir(QFileInfo(PluginPath(QStringLiteral("x"))).absolutePath())
+        .entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+TEST_F(CreateDbFiles, the_temporary_database_lives_in_the_temporary_folder_and_goes_after_every_run)
+{
+    OwnTemporaryFolder temporary;
+    ASSERT_EQ(QDir::tempPath(), temporary.path());
+    QFile::remove(PluginPath(QStringLiteral("temp3.~db"))); // what an older version left
+    const QStringList programFiles = ProgramFolderFiles();
+    struct Case {
+        const char *name;
+        QString script;
+        QString target;
+        bool created;
+    } const cases[] = {
+        {"success", kScript, path(QStringLiteral("made.db3")), true},
+        {"failing script", kScript + QStringLiteral("INSERT INTO missing VALUES (1);\n"), path(QStringLiteral("no.db3")),
+         false},
+        {"failing copy", kScript, path(QStringLiteral("no_such_folder/x.db3")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts().clear();
+        QStringList duringRun;
+        const CreateDbResult result = runDialog(c.script, [&](TfCreateDB &dialog) {
+            useTarget(dialog, c.target);
+            clickCreate(dialog);
+            duringRun = temporary.files();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        EXPECT_EQ(result.created, c.created);
+        EXPECT_EQ(QFileInfo::exists(c.target), c.created);
+        EXPECT_EQ(prompts(QStringLiteral("error")).isEmpty(), c.created);
+        EXPECT_EQ(temporary.files(), QStringList());
+        EXPECT_EQ(duringRun, QStringList()); // gone as soon as the run ended
+        EXPECT_EQ(ProgramFolderFiles(), programFiles);
+    }
+    EXPECT_EQ(QueryColumn(path(QStringLiteral("made.db3")), QStringLiteral("select count(*) from fresh")),
+              QStringList{"2"});
+}
+
+TEST_F(CreateDbFiles, each_run_gets_a_temporary_database_of_its_own)
+{
+    OwnTemporaryFolder temporary;
+    DatabaseCreation first(*DataModule()), second(*DataModule());
+    ASSERT_TRUE(first.openTemporary(library(), QString()));
+    ASSERT_TRUE(second.openTemporary(library(), QString()));
+    EXPECT_NE(first.temporaryPath(), second.temporaryPath());
+    for (const DatabaseCreation *creation : {&first, &second})
+        EXPECT_EQ(QFileInfo(creation->temporaryPath()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
+    EXPECT_EQ(temporary.files().size(), 2);
+    first.discard();
+    EXPECT_TRUE(first.temporaryPath().isEmpty());
+    EXPECT_EQ(temporary.files(), QStringList{QFileInfo(second.temporaryPath()).fileName()});
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QTest>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -76,6 +77,36 @@ TEST_F(ModelerFiles, saves_as_and_reopens_the_same_model_byte_for_byte)
     EXPECT_TRUE(prompts(QStringLiteral("save")).empty());
     EXPECT_EQ(FileBytes(file), ModelBytes(window->model()));
     EXPECT_FALSE(enabled("actSave"));
+}
+
+TEST_F(ModelerFiles, a_database_name_longer_than_the_box_takes_is_shown_and_saved_whole)
+{
+    open();
+    const QString longName = QStringLiteral("warehouse_") + QString(50, u'n') + QStringLiteral("_2024");
+    ASSERT_GT(longName.size(), kDatabaseNameLength);
+    Tmodel model;
+    model.setDatabaseName(longName);
+    const QString file = WriteFile(path(QStringLiteral("long.da3")), ModelBytes(model));
+    ScriptedPrompts().enqueue(file);
+    run("actLoad");
+    EXPECT_EQ(dbNameText(), longName);
+    EXPECT_EQ(window->model().databaseName(), longName);
+    EXPECT_FALSE(window->isModified());
+
+    addTable(QStringLiteral("A")); // something to save
+    run("actSave");
+    Tmodel saved;
+    ASSERT_TRUE(ReadModelFile(file, saved).read);
+    EXPECT_EQ(saved.databaseName(), longName);
+
+    // The limit still holds for typing in a new model.
+    ScriptedPrompts().enqueue(true);
+    run("actNewProject");
+    auto *box = window->findChild<QLineEdit *>(QStringLiteral("eDBName"));
+    window->activateWindow();
+    box->setFocus();
+    QTest::keyClicks(box, QString(40, u'x'));
+    EXPECT_EQ(box->text(), QString(kDatabaseNameLength, u'x'));
 }
 
 TEST_F(ModelerFiles, saving_tells_the_user_which_texts_were_too_long_for_the_file)
@@ -304,11 +335,13 @@ TEST_F(ModelerFiles, creates_the_database_from_the_script_and_offers_it_to_the_m
         ASSERT_TRUE(driver.ran());
         EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("new_db.db3"));
         EXPECT_EQ(TablesOf(target), QStringList({"CUSTOMERS", "ORDERS"}));
-        const auto questions = prompts(QStringLiteral("confirm"));
+        // A question, not a warning: nothing is at risk either way.
+        EXPECT_TRUE(prompts(QStringLiteral("confirm")).empty());
+        const auto questions = prompts(QStringLiteral("question"));
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0].title, QStringLiteral("Info"));
         EXPECT_EQ(questions[0].instruction, QStringLiteral("The database was successfully created."));
-        EXPECT_EQ(questions[0].content, QStringLiteral("Open it in the window manager?"));
+        EXPECT_EQ(questions[0].content, QStringLiteral("Open it in a manager window?"));
         EXPECT_EQ(host.openedDatabases, open ? QStringList{target} : QStringList{});
     }
 }
