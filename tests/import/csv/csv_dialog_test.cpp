@@ -274,9 +274,11 @@ TEST_F(FeedCvTest, DoImportRunsTheDialogAndSendsTheImportThroughTheCallback)
     EXPECT_EQ(doImport(0, &Callback, 77, 0), 0);
     EXPECT_TRUE(driver.ran());
     EXPECT_TRUE(imported);
-    // The plug-in asks whether rows may go bound; this host takes only SQL text.
+    // The plug-in asks whether rows may go bound and whether failures are
+    // left to it; this host takes only SQL text and shows its own errors.
     const QString rowsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kRunRows);
-    EXPECT_EQ(g_commands.mid(0, 2), QStringList({rowsQuestion, QStringLiteral("0 BEGIN;")}));
+    const QString errorsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kReportsErrors);
+    EXPECT_EQ(g_commands.mid(0, 3), QStringList({rowsQuestion, errorsQuestion, QStringLiteral("0 BEGIN;")}));
     EXPECT_EQ(g_commands.last(), QStringLiteral("2 people"));
     EXPECT_EQ(textOf(QStringLiteral("SELECT group_concat(name || '=' || typeof(age) || age, ';') FROM people")),
               QStringLiteral("Smith, Jo=integer42;\u00c5sa=integer7"));
@@ -290,7 +292,8 @@ TEST_F(FeedCvTest, DoImportReturnsZeroWhenCancelledAndSendsNoSql)
     EXPECT_EQ(doImport(0, &Callback, 77, 0), 0);
     EXPECT_TRUE(driver.ran());
     const QString rowsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kRunRows);
-    EXPECT_EQ(g_commands, QStringList{rowsQuestion}) << g_commands.join(u'|').toStdString();
+    const QString errorsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kReportsErrors);
+    EXPECT_EQ(g_commands, QStringList({rowsQuestion, errorsQuestion})) << g_commands.join(u'|').toStdString();
 }
 
 } // namespace
