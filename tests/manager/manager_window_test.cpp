@@ -856,7 +856,8 @@ TEST_F(ManagerWindowTest, an_import_that_reports_its_own_failures_gets_the_engin
     ScriptedPrompts().clear();
     EXPECT_EQ(window->importCommand(suite::import_command::kReportsErrors, nullptr), 1);
     char buffer[64];
-    suite::ImportMessage message{suite::kImportMessageMagic, sizeof(suite::ImportMessage), buffer, int32_t(sizeof buffer)};
+    suite::ImportMessage message{suite::kImportMessageMagic, sizeof(suite::ImportMessage), buffer,
+                                 int32_t(sizeof buffer)};
     const auto lastError = [&] {
         std::fill(std::begin(buffer), std::end(buffer), 'x');
         window->importCommand(suite::import_command::kLastError, reinterpret_cast<const char *>(&message));

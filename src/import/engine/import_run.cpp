@@ -436,7 +436,8 @@ private:
             return std::nullopt;
         const int64_t firstRow = m_sent + 1;
         if (!sendBatch())
-            return Failure{Refused(m_request, QStringLiteral("Writing to the target table failed at row %1").arg(firstRow),
+            return Failure{Refused(m_request,
+                                   QStringLiteral("Writing to the target table failed at row %1").arg(firstRow),
                                    QStringLiteral("the database refused the rows"))};
         m_sent += m_batchRows;
         m_batchRows = 0;
@@ -478,7 +479,8 @@ ImportOutcome RunImport(const ImportRequest &request)
         return outcome;
     }
     if (!request.send(QByteArrayLiteral("BEGIN;"))) {
-        outcome.message = Refused(request, QStringLiteral("The import could not start a transaction")) + kNothingImported;
+        outcome.message =
+            Refused(request, QStringLiteral("The import could not start a transaction")) + kNothingImported;
         return outcome;
     }
     std::optional<Failure> failure;

@@ -207,9 +207,8 @@ TEST_F(ImportProgramTest, a_rejected_create_shows_one_box_and_keeps_the_dialog_o
         const PromptRecord box = ScriptedPrompts().records().front();
         EXPECT_EQ(box.kind, "error");
         EXPECT_EQ(box.title, "Import error");
-        EXPECT_EQ(box.instruction, withData ? "The table existing could not be created: table existing already exists. "
-                                              "Nothing was imported."
-                                            : "The table existing could not be created: table existing already exists.");
+        const QString what = "The table existing could not be created: table existing already exists.";
+        EXPECT_EQ(box.instruction, withData ? what + " Nothing was imported." : what);
     }
     EXPECT_EQ(Rows(m_database, "SELECT name FROM sqlite_master ORDER BY name"), QStringList({"existing"}));
     EXPECT_EQ(Rows(m_database, "SELECT count(*) FROM existing"), QStringList({"0"}));
