@@ -79,6 +79,7 @@ private:
     intptr_t answerSuiteMessage(int operation, intptr_t argument);
     int32_t runImportCommand(uint32_t command, const char *text);
     int32_t runImportRows(const char *text);
+    int32_t answerLastImportError(const char *text) const;
 
     // Action handlers (manager_window_actions.cpp).
     void onConnect();
@@ -134,6 +135,9 @@ private:
     QString m_gridHint;
     QByteArray m_collationAnswer;
     QStringList m_importItems;
+    // While a plug-in reports its own failures: the engine's last message.
+    bool m_importReportsErrors = false;
+    QString m_importError;
 
     SchemaTree *m_tree = nullptr;
     QsciScintilla *m_memo = nullptr;

@@ -1,5 +1,6 @@
 // The manager window's Import entries and the import callback.
 #include "sql_text.h"
+#include "text_buffer.h"
 #include "window_utils.h"
 #include "data_module.h"
 #include "manager_window.h"
@@ -9,6 +10,7 @@
 
 #include <QMenu>
 #include <array>
+#include <cstring>
 
 namespace tessaly {
 namespace {
@@ -59,6 +61,8 @@ void TfSQL3Window::onImportEntry(int index)
         const int32_t item = int32_t(SendSuiteMessage(host(), suite::launcher::kImportItemIndex, index));
         doImport(ApplicationWindow(), &ImportCallback, HandleOf(this), item);
     }
+    m_importReportsErrors = false;
+    m_importError.clear();
     FreeModule(module);
 }
 
@@ -78,10 +82,19 @@ int32_t TfSQL3Window::runImportCommand(uint32_t command, const char *text)
         Tdm *dm = DataModule();
         if (!text || !dm)
             return 0;
-        return dm->ExecSQL(m_conn.get(), QString::fromUtf8(text), false) ? 1 : 0;
+        if (dm->ExecSQL(m_conn.get(), QString::fromUtf8(text), m_importReportsErrors))
+            return 1;
+        m_importError = dm->errorContent();
+        return 0;
     }
     case suite::import_command::kRunRows:
         return text ? runImportRows(text) : 1;
+    case suite::import_command::kReportsErrors:
+        m_importReportsErrors = true;
+        m_importError.clear();
+        return 1;
+    case suite::import_command::kLastError:
+        return answerLastImportError(text);
     case suite::import_command::kImportEnded:
         m_actions->actRefresh->trigger();
         if (text)
@@ -96,7 +109,22 @@ int32_t TfSQL3Window::runImportCommand(uint32_t command, const char *text)
 int32_t TfSQL3Window::runImportRows(const char *text)
 {
     Tdm *dm = DataModule();
-    return dm && dm->ExecImportRows(m_conn.get(), text) ? 1 : 0;
+    if (!dm)
+        return 0;
+    if (dm->ExecImportRows(m_conn.get(), text, m_importReportsErrors))
+        return 1;
+    m_importError = dm->errorContent();
+    return 0;
+}
+
+int32_t TfSQL3Window::answerLastImportError(const char *text) const
+{
+    auto *message = reinterpret_cast<suite::ImportMessage *>(const_cast<char *>(text));
+    if (!message || message->magic != suite::kImportMessageMagic || message->structSize < sizeof(suite::ImportMessage)
+        || !message->buffer || message->capacity <= 0)
+        return 0;
+    CopyToBuffer(m_importError, message->buffer, message->capacity);
+    return int32_t(std::strlen(message->buffer));
 }
 
 } // namespace tessaly

@@ -874,6 +874,35 @@ TEST_F(ManagerWindowTest, import_row_batches_go_in_bound_and_anything_else_is_re
     EXPECT_EQ(ScriptedPrompts().records().back().instruction, QStringLiteral("SQL command error:"));
 }
 
+TEST_F(ManagerWindowTest, an_import_that_reports_its_own_failures_gets_the_engines_message_and_no_box)
+{
+    connectTo(makeDatabase(QStringLiteral("shop.db3"), kShop));
+    ScriptedPrompts().clear();
+    EXPECT_EQ(window->importCommand(suite::import_command::kReportsErrors, nullptr), 1);
+    char buffer[64];
+    suite::ImportMessage message{suite::kImportMessageMagic, sizeof(suite::ImportMessage), buffer,
+                                 int32_t(sizeof buffer)};
+    const auto lastError = [&] {
+        std::fill(std::begin(buffer), std::end(buffer), 'x');
+        window->importCommand(suite::import_command::kLastError, reinterpret_cast<const char *>(&message));
+        return QString::fromUtf8(buffer);
+    };
+    EXPECT_EQ(lastError(), QString());
+    EXPECT_EQ(window->importCommand(0, "CREATE TABLE Imported (a)"), 1);
+    EXPECT_EQ(window->importCommand(0, "CREATE TABLE Imported (a)"), 0);
+    EXPECT_EQ(lastError(), QStringLiteral("table Imported already exists"));
+
+    const suite::ImportValue value{suite::ImportValue::Integer, 0, 1, 0, nullptr};
+    const suite::ImportRows batch{suite::kImportRowsMagic, sizeof(suite::ImportRows), "INSERT INTO Missing VALUES (?)",
+                                  1, 1, &value};
+    EXPECT_EQ(window->importCommand(suite::import_command::kRunRows, reinterpret_cast<const char *>(&batch)), 0);
+    EXPECT_EQ(lastError(), QStringLiteral("no such table: Missing"));
+    message.capacity = 17; // 16 bytes end inside the second byte of the first letter: it is left out whole
+    window->importCommand(0, "SELECT * FROM \"\u00e9\u00e9\"");
+    EXPECT_EQ(lastError(), QStringLiteral("no such table: "));
+    EXPECT_TRUE(ScriptedPrompts().records().empty()) << ScriptedPrompts().records().front().content.toStdString();
+}
+
 TEST_F(ManagerWindowTest, an_empty_import_caption_keeps_the_positions_of_the_later_entries)
 {
     host.importCaptions = {QStringLiteral("MS SQL"), QString(), QStringLiteral("ADO")};

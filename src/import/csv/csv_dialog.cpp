@@ -73,6 +73,8 @@ void CsvImportDialog::setUpSource()
     setWindowTitle(QStringLiteral("Import CSV file"));
     heading()->setText(QStringLiteral("CSV file:"));
     addFields();
+    // A file is imported for its rows: "Connect!" then "Go!" does it.
+    chooseStructure(true);
 }
 
 void CsvImportDialog::addFields()

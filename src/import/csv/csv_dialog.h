@@ -38,6 +38,7 @@ protected:
     void closeSourceTable() override;
     bool requiredFieldsFilled() const override;
     void applySourceState(bool connected) override;
+    bool picksItsOnlyTable() const override { return true; }
 
 private:
     void addFields();

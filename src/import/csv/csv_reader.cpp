@@ -48,6 +48,35 @@ QString EncodingName(CsvEncoding encoding)
     return QStringLiteral("UTF-8");
 }
 
+// Where a chunk's last character is cut off by the chunk's end: the bytes
+// from there on are checked with the next chunk.
+qsizetype CompleteUtf8Length(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    qsizetype lead = size - 1;
+    while (lead >= 0 && size - lead < 4 && (uchar(bytes[lead]) & 0xC0) == 0x80)
+        --lead;
+    if (lead < 0)
+        return size;
+    const uchar c = uchar(bytes[lead]);
+    const qsizetype needed = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return size - lead < needed ? lead : size;
+}
+
+// The offset of the first byte that starts no valid UTF-8 character.
+qsizetype FirstInvalidUtf8(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const uchar c = uchar(bytes[i]);
+        const qsizetype length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        if (length == 0 || i + length > bytes.size() || !bytes.sliced(i, length).isValidUtf8())
+            return i;
+        i += length;
+    }
+    return i;
+}
+
 } // namespace
 
 CsvReader::CsvReader(QIODevice *device, const CsvFormat &format)
@@ -89,16 +118,41 @@ bool CsvReader::fill()
             if (!m_started && m_buffer.startsWith("\xEF\xBB\xBF"))
                 m_buffer.remove(0, 3);
         }
+        // Text holds no NUL: a file with one is binary, whatever its encoding.
+        if (const qsizetype nul = m_buffer.indexOf('\0'); nul >= 0) {
+            throw ImportError(QStringLiteral("The file holds a NUL byte (near byte %1): it is not a CSV text file.")
+                                  .arg(m_decode ? m_consumed - got : m_consumed - m_buffer.size() + nul));
+        }
+        if (!m_decode)
+            checkUtf8(m_consumed - m_buffer.size());
         m_started = true;
         m_pos = 0;
         if (!m_buffer.isEmpty())
             return true;
     }
-    if (m_decode && (m_decoder.hasError() || !m_held.isEmpty()))
+    if ((m_decode && (m_decoder.hasError() || !m_held.isEmpty())) || !m_utf8Tail.isEmpty())
         throw ImportError(QStringLiteral("The file ends inside a character of its %1 text.").arg(EncodingName(m_format.encoding)));
     m_buffer.clear();
     m_pos = 0;
     return false;
+}
+
+void CsvReader::checkUtf8(qint64 offset)
+{
+    QByteArrayView bytes(m_buffer);
+    QByteArray joined;
+    if (!m_utf8Tail.isEmpty()) {
+        joined = m_utf8Tail + m_buffer;
+        offset -= m_utf8Tail.size();
+        bytes = joined;
+    }
+    const qsizetype complete = CompleteUtf8Length(bytes);
+    if (!bytes.first(complete).isValidUtf8()) {
+        throw ImportError(QStringLiteral("The file is not valid UTF-8 text (near byte %1): choose its encoding, or it "
+                                         "is not a CSV text file.")
+                              .arg(offset + FirstInvalidUtf8(bytes.first(complete))));
+    }
+    m_utf8Tail = bytes.sliced(complete).toByteArray();
 }
 
 bool CsvReader::atEnd()

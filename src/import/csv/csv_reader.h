@@ -38,7 +38,8 @@ public:
 
     // Reads the next record; false at the end of the file. Lines without a
     // single character are skipped. Throws ImportError on an unterminated
-    // quote, a record over kMaxRecordBytes or text the encoding cannot read.
+    // quote, a record over kMaxRecordBytes, text the encoding cannot read or
+    // a NUL byte (a binary file).
     bool readRecord();
     int fieldCount() const { return int(m_fields.size()); }
     // The field as UTF-8 bytes (as the file holds them for UTF-8).
@@ -58,6 +59,9 @@ private:
         qsizetype length;
     };
     bool fill();
+    // Refuses bytes of the buffer that are not UTF-8; offset is the file
+    // position of its first byte.
+    void checkUtf8(qint64 offset);
     bool atEnd();
     void appendChecked(const char *data, qsizetype length);
     void readQuoted();
@@ -70,6 +74,7 @@ private:
     QStringDecoder m_decoder;
     bool m_decode = false;
     QString m_held;
+    QByteArray m_utf8Tail; // a character cut by the chunk's end, checked with the next
     bool m_started = false;
     bool m_deviceDone = false;
     QByteArray m_raw;

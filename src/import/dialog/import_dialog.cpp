@@ -242,6 +242,11 @@ void ImportDialog::onConnect()
         } catch (...) {
             // A settings file that cannot be written costs only the next start's defaults.
         }
+        if (picksItsOnlyTable() && names.size() == 1) {
+            m_tablist->setCurrentIndex(0);
+            onTableSelected(); // applies the state rules
+            return;
+        }
     }
     updateState();
 }
@@ -304,6 +309,12 @@ void ImportDialog::showPreview(const QString &name)
     QStringList lines;
     Preview(m_table, &lines);
     m_preview->setPlainText(lines.join(u'\n'));
+}
+
+void ImportDialog::chooseStructure(bool withData)
+{
+    (withData ? m_strucdata : m_struconly)->setChecked(true);
+    onStructureChoice();
 }
 
 void ImportDialog::onStructureChoice()

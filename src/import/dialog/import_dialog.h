@@ -56,6 +56,8 @@ protected:
     virtual bool requiredFieldsFilled() const = 0;
     // Enables or locks the source's fields; called by every state update.
     virtual void applySourceState(bool connected) = 0;
+    // A source that always lists one table has it picked by "Connect!".
+    virtual bool picksItsOnlyTable() const { return false; }
 
     // --- for subclasses ---
     // The grid above the common controls where the connection fields go.
@@ -66,6 +68,8 @@ protected:
     QPushButton *disconnectButton() const { return m_bdis; }
     // Applies the state rules; connect field changes and focus losses here.
     void updateState();
+    // Checks "Import structure + data" (or structure only), as a click does.
+    void chooseStructure(bool withData);
     // Window colour when enabled, button-face colour when not.
     static void setEnabledLook(QWidget *widget, bool enabled);
 

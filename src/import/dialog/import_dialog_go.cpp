@@ -40,6 +40,7 @@ void ImportDialog::runImport(const QString &target)
     request.withData = m_strucdata->isChecked();
     request.send = m_channel.send;
     request.sendRows = m_channel.sendRows;
+    request.refusal = m_channel.refusal;
     request.progress = [this](int64_t rows) { return reportProgress(rows); };
 
     setRunning(true);

@@ -11,6 +11,26 @@
 
 namespace tessaly::import {
 
+namespace {
+
+// The manager's reason for a refusal, where it leaves failures to the
+// import; an empty sender where it shows its own error dialog.
+RefusalReason RefusalOverCallback(suite::ImportCallback callback, intptr_t context)
+{
+    if (!callback || callback(context, suite::import_command::kReportsErrors, nullptr) != 1)
+        return {};
+    return [callback, context] {
+        char buffer[2048] = {};
+        suite::ImportMessage message{suite::kImportMessageMagic, sizeof(suite::ImportMessage), buffer,
+                                     int32_t(sizeof buffer)};
+        callback(context, suite::import_command::kLastError, reinterpret_cast<const char *>(&message));
+        buffer[sizeof buffer - 1] = '\0';
+        return QString::fromUtf8(buffer);
+    };
+}
+
+} // namespace
+
 ImportChannel CallbackChannel(suite::ImportCallback callback, intptr_t context)
 {
     ImportChannel channel;
@@ -19,6 +39,7 @@ ImportChannel CallbackChannel(suite::ImportCallback callback, intptr_t context)
         return callback && callback(context, suite::import_command::kRunSql, sql.constData()) != 0;
     };
     channel.sendRows = RowsOverCallback(callback, context);
+    channel.refusal = RefusalOverCallback(callback, context);
     channel.ended = [callback, context](const QString &target) {
         if (callback)
             callback(context, suite::import_command::kImportEnded, target.toUtf8().constData());

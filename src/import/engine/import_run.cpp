@@ -314,6 +314,16 @@ QString WithoutFinalStop(QString text)
     return text;
 }
 
+// What failed in the target database, with the engine's reason where the
+// manager hands it on.
+QString Refused(const ImportRequest &request, const QString &what, const QString &unknownReason = {})
+{
+    const QString why = request.refusal ? WithoutFinalStop(request.refusal()) : QString();
+    if (!why.isEmpty())
+        return what + QStringLiteral(": ") + why;
+    return unknownReason.isEmpty() ? what : what + QStringLiteral(": ") + unknownReason;
+}
+
 // Why a run ended early, for the outcome's message.
 struct Failure {
     QString message;
@@ -426,9 +436,9 @@ private:
             return std::nullopt;
         const int64_t firstRow = m_sent + 1;
         if (!sendBatch())
-            return Failure{QStringLiteral("Writing to the target table failed at row %1: the database refused the "
-                                          "rows")
-                               .arg(firstRow)};
+            return Failure{Refused(m_request,
+                                   QStringLiteral("Writing to the target table failed at row %1").arg(firstRow),
+                                   QStringLiteral("the database refused the rows"))};
         m_sent += m_batchRows;
         m_batchRows = 0;
         if (m_request.progress && !m_request.progress(m_sent))
@@ -461,7 +471,7 @@ ImportOutcome RunImport(const ImportRequest &request)
     if (!request.withData) {
         outcome.created = outcome.ok = request.send(create);
         if (!outcome.ok)
-            outcome.message = notCreated + u'.';
+            outcome.message = Refused(request, notCreated) + u'.';
         return outcome;
     }
     if (!request.table || !request.table->isOpen()) {
@@ -469,18 +479,20 @@ ImportOutcome RunImport(const ImportRequest &request)
         return outcome;
     }
     if (!request.send(QByteArrayLiteral("BEGIN;"))) {
-        outcome.message = QStringLiteral("The import could not start a transaction") + kNothingImported;
+        outcome.message =
+            Refused(request, QStringLiteral("The import could not start a transaction")) + kNothingImported;
         return outcome;
     }
     std::optional<Failure> failure;
     Copier copier(request);
     if (!request.send(create))
-        failure = Failure{notCreated};
+        failure = Failure{Refused(request, notCreated)};
     else
         failure = copier.run();
     if (!failure && !request.send(QByteArrayLiteral("COMMIT;")))
-        failure = Failure{QStringLiteral("The rows could not be committed")};
+        failure = Failure{Refused(request, QStringLiteral("The rows could not be committed"))};
     if (failure) {
+        // Its own failure is no news: a full disk may have ended the transaction already.
         request.send(QByteArrayLiteral("ROLLBACK;"));
         outcome.stopped = failure->stopped;
         outcome.message = failure->message + kNothingImported;

@@ -20,14 +20,21 @@ using SqlSender = std::function<bool(const QByteArray &sql)>;
 using RowSender = std::function<bool(const QByteArray &insertSql, int columns, const std::vector<SourceCell> &values)>;
 // Told the rows copied so far, now and then during the copy; false stops it.
 using CopyProgress = std::function<bool(int64_t rowsCopied)>;
+// Why the target database refused the last text or rows: the engine's
+// message, which the import's own message then carries.
+using RefusalReason = std::function<QString()>;
 
 // How an import talks to the manager: SQL text (callback command 0), rows
-// with bound values where the manager takes them (command 3), and the end of
-// a run with the target name (command 2).
+// with bound values where the manager takes them, and the end of a run with
+// the target name (command 2).
 struct ImportChannel {
     SqlSender send;
     RowSender sendRows{}; // empty: rows go as multi-row INSERT text
     std::function<void(const QString &target)> ended;
+    // Set where the manager leaves failures to the import, which then shows
+    // one message with what failed and why; empty where the manager shows
+    // its own error dialog.
+    RefusalReason refusal{};
 };
 
 struct ImportRequest {
@@ -37,6 +44,7 @@ struct ImportRequest {
     SqlSender send;
     CopyProgress progress;       // may be empty
     RowSender sendRows{};        // may be empty: rows then go as SQL text
+    RefusalReason refusal{};     // may be empty: the messages then name no reason
 };
 
 struct ImportOutcome {

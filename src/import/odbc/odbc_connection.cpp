@@ -106,9 +106,14 @@ void OdbcConnection::open(const OdbcTarget &target)
     }
     if (target.loginTimeout > 0)
         SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(target.loginTimeout)), 0);
+    // The narrow entry with UTF-8 bytes: every driver installed here has it
+    // and takes a file path byte for byte, while the driver manager's wide
+    // conversion drops letters outside ASCII for a driver without wide entry
+    // points (MDBTools).
+    QByteArray utf8 = target.connectionString.toUtf8();
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnectW(m_dbc, nullptr, const_cast<SQLWCHAR *>(Wide(target.connectionString)),
-                                           SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(utf8.data()),
+                                          SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         QString why = Diagnostics(SQL_HANDLE_DBC, m_dbc);
         // Some file drivers only print their reason; say the likely one.

@@ -131,6 +131,7 @@ void OdbcTable::describe()
         m_columns.push_back({TextFromDriver(reinterpret_cast<const char16_t *>(name), length), mapping.kind,
                              columnSize});
         m_fetch.push_back(mapping.fetch);
+        m_readTypes.push_back(ReadTypes(mapping.fetch, type));
     }
 }
 
@@ -174,7 +175,7 @@ SourceCell OdbcTable::cell(int column)
     return m_row[size_t(column)];
 }
 
-bool OdbcTable::readPieces(int column, short cType, int terminator, QByteArray *out)
+OdbcTable::Pieces OdbcTable::readPieces(int column, short cType, int terminator, QByteArray *out)
 {
     out->clear();
     qsizetype piece = kFirstPiece;
@@ -183,66 +184,142 @@ bool OdbcTable::readPieces(int column, short cType, int terminator, QByteArray *
         const SQLRETURN rc =
             SQLGetData(m_stmt, SQLUSMALLINT(column + 1), cType, m_buffer.data(), SQLLEN(piece), &indicator);
         if (rc == SQL_NO_DATA && !firstPiece)
-            return true;
-        if (!SQL_SUCCEEDED(rc))
+            return Pieces::Read;
+        if (!SQL_SUCCEEDED(rc)) {
+            if (firstPiece)
+                return Pieces::Refused;
             fail(QStringLiteral("Cannot read the value of %1").arg(m_columns[size_t(column)].name));
+        }
         if (indicator == SQL_NULL_DATA)
-            return false;
+            return Pieces::Null;
         const qsizetype room = piece - terminator;
         if (rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > room)) {
             out->append(m_buffer.constData(), room);
             continue;
         }
         out->append(m_buffer.constData(), qsizetype(indicator));
-        return true;
+        return Pieces::Read;
+    }
+}
+
+std::vector<short> ReadTypes(FetchAs fetch, int sqlType)
+{
+    switch (fetch) {
+    case FetchAs::Integer: {
+        short own = SQL_C_SLONG;
+        switch (sqlType) {
+        case SQL_BIT: own = SQL_C_BIT; break;
+        case SQL_TINYINT: own = SQL_C_STINYINT; break;
+        case SQL_SMALLINT: own = SQL_C_SSHORT; break;
+        default: break;
+        }
+        if (sqlType == SQL_BIGINT)
+            return {SQL_C_SBIGINT, SQL_C_CHAR};
+        return {SQL_C_SBIGINT, own, SQL_C_CHAR};
+    }
+    case FetchAs::Real:
+        if (sqlType == SQL_REAL)
+            return {SQL_C_DOUBLE, SQL_C_FLOAT, SQL_C_CHAR};
+        return {SQL_C_DOUBLE, SQL_C_CHAR};
+    case FetchAs::Date: return {SQL_C_TYPE_DATE, SQL_C_CHAR};
+    case FetchAs::Timestamp: return {SQL_C_TYPE_TIMESTAMP, SQL_C_CHAR};
+    case FetchAs::Exact:
+    case FetchAs::Narrow: return {SQL_C_CHAR};
+    case FetchAs::Wide: return {SQL_C_WCHAR, SQL_C_CHAR};
+    case FetchAs::Binary: return {SQL_C_BINARY}; // as text it would be hex digits, not the bytes
+    }
+    return {SQL_C_CHAR};
+}
+
+namespace {
+
+// A number the driver gave as text: an integer where it is one, decimal
+// digits kept as they are, anything else as text.
+SourceCell NumberFromText(const QByteArray &text)
+{
+    bool whole = false;
+    const qlonglong value = text.trimmed().toLongLong(&whole);
+    if (whole)
+        return SourceCell::fromInteger(value);
+    return IsDecimalText(text.trimmed()) ? SourceCell::fromExact(text.trimmed()) : SourceCell::fromText(text);
+}
+
+} // namespace
+
+std::optional<SourceCell> OdbcTable::readAs(int column, short cType)
+{
+    const auto col = SQLUSMALLINT(column + 1);
+    SQLLEN indicator = 0;
+    bool refused = false;
+    auto get = [&](void *target, SQLLEN size) {
+        refused = !SQL_SUCCEEDED(SQLGetData(m_stmt, col, cType, target, size, &indicator));
+        return !refused && indicator != SQL_NULL_DATA;
+    };
+    auto fixed = [&](auto value, auto make) -> std::optional<SourceCell> {
+        const bool present = get(&value, sizeof value);
+        if (refused)
+            return std::nullopt;
+        return present ? make(value) : SourceCell::null();
+    };
+    auto integer = [](auto v) { return SourceCell::fromInteger(int64_t(v)); };
+    QByteArray bytes;
+    switch (cType) {
+    case SQL_C_SBIGINT: return fixed(SQLBIGINT(0), integer);
+    case SQL_C_SLONG: return fixed(SQLINTEGER(0), integer);
+    case SQL_C_SSHORT: return fixed(SQLSMALLINT(0), integer);
+    case SQL_C_STINYINT: return fixed(SQLSCHAR(0), integer);
+    case SQL_C_BIT: return fixed(SQLCHAR(0), integer);
+    case SQL_C_DOUBLE: return fixed(SQLDOUBLE(0), [](double v) { return SourceCell::fromReal(v); });
+    case SQL_C_FLOAT: return fixed(SQLREAL(0), [](float v) { return SourceCell::fromReal(double(v)); });
+    case SQL_C_TYPE_DATE:
+        return fixed(SQL_DATE_STRUCT{}, [](const SQL_DATE_STRUCT &d) { return SourceCell::fromText(DateText(d)); });
+    case SQL_C_TYPE_TIMESTAMP:
+        return fixed(SQL_TIMESTAMP_STRUCT{}, [](const SQL_TIMESTAMP_STRUCT &ts) {
+            const SQL_DATE_STRUCT d{ts.year, ts.month, ts.day};
+            return SourceCell::fromText(DateText(d) + ' ' + TimeText(ts.hour, ts.minute, ts.second, ts.fraction));
+        });
+    case SQL_C_WCHAR:
+        switch (readPieces(column, SQL_C_WCHAR, int(sizeof(SQLWCHAR)), &bytes)) {
+        case Pieces::Refused: return std::nullopt;
+        case Pieces::Null: return SourceCell::null();
+        case Pieces::Read: break;
+        }
+        return SourceCell::fromText(
+            QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2).toUtf8());
+    case SQL_C_BINARY:
+        switch (readPieces(column, SQL_C_BINARY, 0, &bytes)) {
+        case Pieces::Refused: return std::nullopt;
+        case Pieces::Null: return SourceCell::null();
+        case Pieces::Read: break;
+        }
+        return SourceCell::fromBlob(bytes);
+    default:
+        break;
+    }
+    switch (readPieces(column, SQL_C_CHAR, 1, &bytes)) {
+    case Pieces::Refused: return std::nullopt;
+    case Pieces::Null: return SourceCell::null();
+    case Pieces::Read: break;
+    }
+    switch (m_fetch[size_t(column)]) {
+    case FetchAs::Integer:
+    case FetchAs::Real: return NumberFromText(bytes);
+    case FetchAs::Exact: return IsDecimalText(bytes) ? SourceCell::fromExact(bytes) : SourceCell::fromText(bytes);
+    default: return SourceCell::fromText(bytes);
     }
 }
 
 SourceCell OdbcTable::read(int column)
 {
-    const auto col = SQLUSMALLINT(column + 1);
-    SQLLEN indicator = 0;
-    auto get = [&](short cType, void *target, SQLLEN size) {
-        if (!SQL_SUCCEEDED(SQLGetData(m_stmt, col, cType, target, size, &indicator)))
-            fail(QStringLiteral("Cannot read the value of %1").arg(m_columns[size_t(column)].name));
-        return indicator != SQL_NULL_DATA;
-    };
-    QByteArray bytes;
-    switch (m_fetch[size_t(column)]) {
-    case FetchAs::Integer: {
-        SQLBIGINT value = 0;
-        return get(SQL_C_SBIGINT, &value, sizeof value) ? SourceCell::fromInteger(value) : SourceCell::null();
+    std::vector<short> &types = m_readTypes[size_t(column)];
+    while (!types.empty()) {
+        if (std::optional<SourceCell> cell = readAs(column, types.front()))
+            return *std::move(cell);
+        if (types.size() == 1)
+            break; // the last way: its diagnostics are the reason
+        types.erase(types.begin());
     }
-    case FetchAs::Real: {
-        double value = 0;
-        return get(SQL_C_DOUBLE, &value, sizeof value) ? SourceCell::fromReal(value) : SourceCell::null();
-    }
-    case FetchAs::Date: {
-        SQL_DATE_STRUCT d{};
-        return get(SQL_C_TYPE_DATE, &d, sizeof d) ? SourceCell::fromText(DateText(d)) : SourceCell::null();
-    }
-    case FetchAs::Timestamp: {
-        SQL_TIMESTAMP_STRUCT ts{};
-        if (!get(SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts))
-            return SourceCell::null();
-        const SQL_DATE_STRUCT d{ts.year, ts.month, ts.day};
-        return SourceCell::fromText(DateText(d) + ' ' + TimeText(ts.hour, ts.minute, ts.second, ts.fraction));
-    }
-    case FetchAs::Exact:
-        if (!readPieces(column, SQL_C_CHAR, 1, &bytes))
-            return SourceCell::null();
-        return IsDecimalText(bytes) ? SourceCell::fromExact(bytes) : SourceCell::fromText(bytes);
-    case FetchAs::Narrow:
-        return readPieces(column, SQL_C_CHAR, 1, &bytes) ? SourceCell::fromText(bytes) : SourceCell::null();
-    case FetchAs::Wide:
-        if (!readPieces(column, SQL_C_WCHAR, int(sizeof(SQLWCHAR)), &bytes))
-            return SourceCell::null();
-        return SourceCell::fromText(
-            QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2).toUtf8());
-    case FetchAs::Binary:
-        return readPieces(column, SQL_C_BINARY, 0, &bytes) ? SourceCell::fromBlob(bytes) : SourceCell::null();
-    }
-    return SourceCell::null();
+    fail(QStringLiteral("Cannot read the value of %1").arg(m_columns[size_t(column)].name));
 }
 
 } // namespace tessaly::import::odbc

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace tessaly::import::odbc {
@@ -18,6 +19,12 @@ struct ColumnMapping {
     FetchAs fetch;
 };
 ColumnMapping MapSqlType(int sqlType, int columnSize, int decimalDigits);
+
+// The C types a column of that fetch and SQL type is read as, in order of
+// preference: the common wide form first, then the driver's own type, then
+// text. Some drivers refuse a conversion without a message (MDBTools reads
+// INTEGER only as a 32-bit integer or text); a refused type is not asked again.
+std::vector<short> ReadTypes(FetchAs fetch, int sqlType);
 
 class OdbcTable : public SourceTable {
 public:
@@ -39,14 +46,19 @@ private:
     void describe();
     void fetch();
     SourceCell read(int column);
-    // Reads a character or binary value in pieces; false for NULL.
-    bool readPieces(int column, short cType, int terminator, QByteArray *out);
+    // The value as cType; nothing when the driver refuses that type.
+    std::optional<SourceCell> readAs(int column, short cType);
+    // Reads a character or binary value in pieces; nothing when the driver
+    // refuses the type, an empty value for NULL.
+    enum class Pieces { Refused, Null, Read };
+    Pieces readPieces(int column, short cType, int terminator, QByteArray *out);
     [[noreturn]] void fail(const QString &what);
 
     void *m_stmt = nullptr;
     QString m_statement;
     std::vector<SourceColumn> m_columns;
     std::vector<FetchAs> m_fetch;
+    std::vector<std::vector<short>> m_readTypes; // per column, what is left to try
     std::vector<SourceCell> m_row;
     bool m_fresh = true; // executed and not fetched from yet
     bool m_eof = true;

@@ -88,7 +88,26 @@ constexpr uint32_t kImportEnded = 2;
 // that knows only the commands above answers). The value ("ROWS") is far
 // from the small numbers a plug-in might send as an unknown command.
 constexpr uint32_t kRunRows = 0x524F5753;
+// The plug-in shows failures itself, one box with what failed and why: a
+// null text asks the host to run this import's SQL (commands 0, 1 and
+// kRunRows) without its own error dialog and to keep the engine's message of
+// the last failure, until do_import returns. The host answers 1 when it does
+// (a host that knows only the commands above answers 0 and shows its dialog).
+constexpr uint32_t kReportsErrors = 0x51455252; // "QERR"
+// text points to an ImportMessage the host fills with that message (empty
+// when nothing failed); the answer is the message's length in bytes.
+constexpr uint32_t kLastError = 0x4C455252; // "LERR"
 } // namespace import_command
+
+// The engine's message of the last failed import command, UTF-8, cut to
+// capacity - 1 bytes at a character boundary and NUL-terminated.
+constexpr uint32_t kImportMessageMagic = 0x544D5347; // "TMSG"
+struct ImportMessage {
+    uint32_t magic;      // kImportMessageMagic
+    uint32_t structSize; // sizeof(ImportMessage)
+    char *buffer;        // the plug-in's
+    int32_t capacity;    // bytes of buffer
+};
 
 // One value of an ImportRows batch. Text is UTF-8; bytes are valid only
 // during the callback.

@@ -40,11 +40,14 @@ void BindImportRow(SqliteStatement &statement, const suite::ImportValue *row, in
 
 } // namespace
 
-bool TdmCore::ExecImportRows(SqliteConnection *conn, const char *batch)
+bool TdmCore::ExecImportRows(SqliteConnection *conn, const char *batch, bool quiet)
 {
     const suite::ImportRows *rows = ImportRowsOf(batch);
-    if (!rows)
+    if (!rows) {
+        fail(conn, QStringLiteral("SQL command error:"),
+             QStringLiteral("The import sent its rows in a form this program does not take."), quiet);
         return false;
+    }
     const auto insertRows = [rows](SqliteStatement &statement) {
         for (int row = 0; row < rows->rows; ++row) {
             BindImportRow(statement, rows->values + qsizetype(row) * rows->columns, rows->columns);
@@ -52,7 +55,7 @@ bool TdmCore::ExecImportRows(SqliteConnection *conn, const char *batch)
             statement.reset();
         }
     };
-    return ExecPrepared(conn, QByteArray(rows->sql), insertRows, QStringLiteral("SQL command error:"));
+    return ExecPrepared(conn, QByteArray(rows->sql), insertRows, QStringLiteral("SQL command error:"), quiet);
 }
 
 } // namespace tessaly

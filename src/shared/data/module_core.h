@@ -76,11 +76,12 @@ public:
     // connection; failures show the error dialog under instruction.
     // Prepares sql once and lets run bind and step it as often as it needs;
     // an engine error shows the error dialog with instruction. True when run finished.
+    // Quiet: a failure keeps its texts without showing them.
     bool ExecPrepared(SqliteConnection *conn, const QByteArray &sql, const std::function<void(SqliteStatement &)> &run,
-                      const QString &instruction);
+                      const QString &instruction, bool quiet = false);
     // Inserts a batch of rows an import plug-in sent (suite::ImportRows);
-    // a failure shows the error dialog "SQL command error:". True when every row went in.
-    bool ExecImportRows(SqliteConnection *conn, const char *batch);
+    // a failure shows the error dialog "SQL command error:" unless quiet. True when every row went in.
+    bool ExecImportRows(SqliteConnection *conn, const char *batch, bool quiet = false);
     bool ExecBound(SqliteConnection *conn, const QString &sql, const std::vector<SqlValue> &values, bool mustChange,
                    const QString &instruction = QStringLiteral("SQL command error:"));
     // Runs every statement of sql and writes each one's outcome into lines

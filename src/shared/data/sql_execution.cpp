@@ -132,7 +132,7 @@ bool TdmCore::ExecBound(SqliteConnection *conn, const QString &sql, const std::v
 }
 
 bool TdmCore::ExecPrepared(SqliteConnection *conn, const QByteArray &sql,
-                           const std::function<void(SqliteStatement &)> &run, const QString &instruction)
+                           const std::function<void(SqliteStatement &)> &run, const QString &instruction, bool quiet)
 {
     m_errorPosition = -1;
     try {
@@ -142,7 +142,7 @@ bool TdmCore::ExecPrepared(SqliteConnection *conn, const QByteArray &sql,
         run(statement);
         return true;
     } catch (const SqliteError &error) {
-        fail(conn, instruction, error.message());
+        fail(conn, instruction, error.message(), quiet);
         return false;
     }
 }

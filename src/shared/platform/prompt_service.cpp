@@ -58,24 +58,30 @@ void InstallPromptService(PromptService *service)
         app->setProperty(kServiceProperty, QVariant::fromValue(static_cast<void *>(service)));
 }
 
+void ScriptedPromptService::remember(const PromptRecord &record)
+{
+    const auto own = [](const QString &text) { return QString(text.constData(), text.size()); };
+    m_records.push_back({own(record.kind), own(record.title), own(record.instruction), own(record.content)});
+}
+
 void ScriptedPromptService::error(const QString &instruction, const QString &content, const QString &title)
 {
-    m_records.push_back({QStringLiteral("error"), title, instruction, content});
+    remember({QStringLiteral("error"), title, instruction, content});
 }
 
 void ScriptedPromptService::warning(const QString &instruction, const QString &content, const QString &title)
 {
-    m_records.push_back({QStringLiteral("warning"), title, instruction, content});
+    remember({QStringLiteral("warning"), title, instruction, content});
 }
 
 void ScriptedPromptService::info(const QString &instruction, const QString &content, const QString &title)
 {
-    m_records.push_back({QStringLiteral("info"), title, instruction, content});
+    remember({QStringLiteral("info"), title, instruction, content});
 }
 
 bool ScriptedPromptService::confirm(const QString &question, const QString &title, const QString &content)
 {
-    m_records.push_back({QStringLiteral("confirm"), title, question, content});
+    remember({QStringLiteral("confirm"), title, question, content});
     const auto answer = nextAnswer();
     return answer && answer->toBool();
 }
@@ -89,21 +95,21 @@ bool ScriptedPromptService::ask(const QString &question, const QString &title, c
 
 QString ScriptedPromptService::openFileName(const QString &title, const QString &filter, const QString &folder)
 {
-    m_records.push_back({QStringLiteral("open"), title, filter, folder});
+    remember({QStringLiteral("open"), title, filter, folder});
     const auto answer = nextAnswer();
     return answer ? answer->toString() : QString();
 }
 
 QString ScriptedPromptService::saveFileName(const QString &title, const QString &filter, const QString &folder)
 {
-    m_records.push_back({QStringLiteral("save"), title, filter, folder});
+    remember({QStringLiteral("save"), title, filter, folder});
     const auto answer = nextAnswer();
     return answer ? answer->toString() : QString();
 }
 
 std::optional<QString> ScriptedPromptService::inputText(const QString &title, const QString &label, const QString &value)
 {
-    m_records.push_back({QStringLiteral("input"), title, label, value});
+    remember({QStringLiteral("input"), title, label, value});
     const auto answer = nextAnswer();
     if (!answer || !answer->isValid())
         return std::nullopt;
@@ -112,7 +118,7 @@ std::optional<QString> ScriptedPromptService::inputText(const QString &title, co
 
 std::optional<QFont> ScriptedPromptService::chooseFont(const QFont &initial)
 {
-    m_records.push_back({QStringLiteral("font"), {}, initial.toString(), {}});
+    remember({QStringLiteral("font"), {}, initial.toString(), {}});
     const auto answer = nextAnswer();
     if (!answer || !answer->canConvert<QFont>())
         return std::nullopt;
@@ -121,7 +127,7 @@ std::optional<QFont> ScriptedPromptService::chooseFont(const QFont &initial)
 
 std::optional<QColor> ScriptedPromptService::chooseColor(const QColor &initial)
 {
-    m_records.push_back({QStringLiteral("color"), {}, initial.name(), {}});
+    remember({QStringLiteral("color"), {}, initial.name(), {}});
     const auto answer = nextAnswer();
     if (!answer || !answer->canConvert<QColor>())
         return std::nullopt;
@@ -130,7 +136,7 @@ std::optional<QColor> ScriptedPromptService::chooseColor(const QColor &initial)
 
 bool ScriptedPromptService::openDocument(const QString &pathOrUrl)
 {
-    m_records.push_back({QStringLiteral("document"), {}, pathOrUrl, {}});
+    remember({QStringLiteral("document"), {}, pathOrUrl, {}});
     return m_documentsOpen;
 }
 

@@ -78,6 +78,9 @@ public:
 
 private:
     std::optional<QVariant> nextAnswer();
+    // Keeps copies of its own: a text may live in a plug-in that is unloaded
+    // before the record is read.
+    void remember(const PromptRecord &record);
 
     std::vector<PromptRecord> m_records;
     std::vector<QVariant> m_answers;

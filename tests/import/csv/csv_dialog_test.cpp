@@ -119,7 +119,7 @@ TEST_F(CsvDialogTest, ImportsAFileChosenThroughTheBrowseButtonWithAChangedColumn
     EXPECT_EQ(find<QLabel>("information")->text(), QStringLiteral("3 row(s), 3 column(s), delimiter \";\"."));
     for (const char *locked : {"filename", "bfile", "delimiter", "quotechar", "encoding", "header", "emptynull"})
         EXPECT_FALSE(find<QWidget>(locked)->isEnabled()) << locked;
-    EXPECT_FALSE(find<QTableWidget>("coltypes")->isEnabled());
+    EXPECT_TRUE(find<QTableWidget>("coltypes")->isEnabled()); // the file's one table is picked
 
     Pick(dialog.get(), QStringLiteral("2024 sales"));
     ASSERT_TRUE(dialog->isTableOpen());
@@ -151,12 +151,35 @@ TEST_F(CsvDialogTest, ImportsAFileChosenThroughTheBrowseButtonWithAChangedColumn
     EXPECT_TRUE(settings.readBool(QStringLiteral("CSV"), QStringLiteral("EMPTYASNULL"), false));
 }
 
+TEST_F(CsvDialogTest, StartsOnStructureAndDataSoConnectThenGoImportsTheFile)
+{
+    EXPECT_TRUE(find<QRadioButton>("strucdata")->isChecked());
+    EXPECT_EQ(find<QLabel>("Label10")->text(), QStringLiteral("Structure + data:"));
+    find<QLineEdit>("filename")->setText(write(QStringLiteral("prices.csv"), "item,price\npen,1.5\nink,2\n"));
+    find<QPushButton>("bcon")->click();
+    ASSERT_TRUE(dialog->isConnected());
+    EXPECT_EQ(find<QComboBox>("tablist")->currentText(), QStringLiteral("prices"));
+    EXPECT_TRUE(dialog->isTableOpen());
+    EXPECT_TRUE(find<QPlainTextEdit>("table")->toPlainText().contains(QStringLiteral("pen")));
+    EXPECT_EQ(find<QTableWidget>("coltypes")->rowCount(), 2);
+    ASSERT_TRUE(find<QPushButton>("bgo")->isEnabled());
+    EXPECT_EQ(Go(dialog.get(), QStringLiteral("prices")), QStringLiteral("prices"));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(textOf(QStringLiteral("SELECT group_concat(item || '=' || typeof(price) || price, ';') FROM prices")),
+              QStringLiteral("pen=real1.5;ink=real2.0"));
+    EXPECT_TRUE(prompts.records().empty());
+}
+
 TEST_F(CsvDialogTest, ARefusedFileShowsWhyAndSendsNothing)
 {
     const std::pair<QByteArray, const char *> cases[] = {
         {"", "The file holds no records. Nothing was imported."},
         {"a,b\n1,\"open\n", "The quoted field that starts on line 2 has no closing quote before the end of the file; "
                             "the file is not imported."},
+        {QByteArray("PK\x03\x04\x14\0\x06\0", 8) + QByteArray(600, '\x9c'),
+         "The file holds a NUL byte (near byte 5): it is not a CSV text file."},
+        {"name\nM\xFCller\n", "The file is not valid UTF-8 text (near byte 6): choose its encoding, or it is not a CSV "
+                               "text file."},
     };
     for (const auto &[bytes, message] : cases) {
         prompts.clear();
@@ -251,9 +274,11 @@ TEST_F(FeedCvTest, DoImportRunsTheDialogAndSendsTheImportThroughTheCallback)
     EXPECT_EQ(doImport(0, &Callback, 77, 0), 0);
     EXPECT_TRUE(driver.ran());
     EXPECT_TRUE(imported);
-    // The plug-in asks whether rows may go bound; this host takes only SQL text.
+    // The plug-in asks whether rows may go bound and whether failures are
+    // left to it; this host takes only SQL text and shows its own errors.
     const QString rowsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kRunRows);
-    EXPECT_EQ(g_commands.mid(0, 2), QStringList({rowsQuestion, QStringLiteral("0 BEGIN;")}));
+    const QString errorsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kReportsErrors);
+    EXPECT_EQ(g_commands.mid(0, 3), QStringList({rowsQuestion, errorsQuestion, QStringLiteral("0 BEGIN;")}));
     EXPECT_EQ(g_commands.last(), QStringLiteral("2 people"));
     EXPECT_EQ(textOf(QStringLiteral("SELECT group_concat(name || '=' || typeof(age) || age, ';') FROM people")),
               QStringLiteral("Smith, Jo=integer42;\u00c5sa=integer7"));
@@ -267,7 +292,8 @@ TEST_F(FeedCvTest, DoImportReturnsZeroWhenCancelledAndSendsNoSql)
     EXPECT_EQ(doImport(0, &Callback, 77, 0), 0);
     EXPECT_TRUE(driver.ran());
     const QString rowsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kRunRows);
-    EXPECT_EQ(g_commands, QStringList{rowsQuestion}) << g_commands.join(u'|').toStdString();
+    const QString errorsQuestion = QStringLiteral("%1 ").arg(tessaly::suite::import_command::kReportsErrors);
+    EXPECT_EQ(g_commands, QStringList({rowsQuestion, errorsQuestion})) << g_commands.join(u'|').toStdString();
 }
 
 } // namespace

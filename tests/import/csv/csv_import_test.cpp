@@ -208,8 +208,18 @@ TEST_F(CsvImportTest, BadFilesImportWhatTheyCanOrAreRefusedWithTheDatabaseUntouc
     const BadFile cases[] = {
         {"empty", [](QFile &) {}, "The file holds no records. Nothing was imported.", 0, 0},
         {"header only", [](QFile &f) { f.write("a,b\r\n"); }, nullptr, 0, 0},
-        {"a NUL byte", [](QFile &f) { f.write(QByteArray("a,b\n1,x\0y\n", 10)); }, nullptr, 1, 1},
-        {"invalid UTF-8", [](QFile &f) { f.write("a\n\xFF\xFEz\nok\n"); }, nullptr, 2, 1},
+        {"a NUL byte", [](QFile &f) { f.write(QByteArray("a,b\n1,x\0y\n", 10)); },
+         "The file holds a NUL byte (near byte 7): it is not a CSV text file.", 0, 0},
+        {"invalid UTF-8", [](QFile &f) { f.write("a\n\xFF\xFEz\nok\n"); },
+         "The file is not valid UTF-8 text (near byte 2): choose its encoding, or it is not a CSV text file.", 0, 0},
+        {"a binary file",
+         [](QFile &f) {
+             QByteArray bytes("\x89PNG\r\n\x1A\n", 8);
+             for (int i = 0; i < 4096; ++i)
+                 bytes += char(i * 7 % 256);
+             f.write(bytes);
+         },
+         "The file holds a NUL byte (near byte 8): it is not a CSV text file.", 0, 0},
         {"unterminated quote", [](QFile &f) { f.write("a,b\n1,\"open\n2,3\n"); },
          "The quoted field that starts on line 2 has no closing quote before the end of the file; the file is not "
          "imported.", 0, 0},
@@ -256,11 +266,16 @@ TEST_F(CsvImportTest, BadFilesImportWhatTheyCanOrAreRefusedWithTheDatabaseUntouc
     }
 }
 
-TEST_F(CsvImportTest, BytesThatAreNotUtf8AreStoredAsTheyStand)
+TEST_F(CsvImportTest, BytesThatAreNotUtf8SpoilingAFileAfterItsScanRollBackTheImport)
 {
-    ASSERT_TRUE(import(write(QByteArray("a,b\nx\0y,\xFF\xFE\n", 11)), CsvFormat()).ok);
-    EXPECT_EQ(textOf(QStringLiteral("SELECT typeof(a) || hex(a) || typeof(b) || hex(b) FROM t")),
-              QStringLiteral("blob780079blobFFFE"));
+    const QString file = write("a,b\nx,y\n");
+    const CsvScan scan = ScanCsv(file, CsvFormat());
+    write(QByteArray("a,b\nx\0y,\xFF\xFE\n", 11));
+    CsvSourceTable table(file, CsvFormat(), scan);
+    const ImportOutcome outcome = RunImport({QStringLiteral("t"), &table, true, sender(), {}});
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("NUL byte"))) << outcome.message.toStdString();
+    expectUntouched();
 }
 
 TEST_F(CsvImportTest, AFileSpoiltAfterItsScanRollsBackTheWholeImport)

@@ -74,8 +74,8 @@ TEST(CsvReaderTest, ReadsTheAwkwardCasesAsRfc4180HasThem)
         {"semicolon", "a;\"b;c\"\n", Format(';'), {{"a", "b;c"}}},
         {"tab", "a\tb,c\n", Format('\t'), {{"a", "b,c"}}},
         {"single quote", "'it''s',\"x\"", Format(',', '\''), {{"it's", "\"x\""}}},
-        {"a NUL byte is kept", QByteArray("a\0b,c", 5), Format(), {{QByteArray("a\0b", 3), "c"}}},
-        {"invalid UTF-8 passes byte for byte", "\xFF\xFE,x", Format(), {{"\xFF\xFE", "x"}}},
+        {"UTF-8 of every length", "\xC3\xA9,\xE6\x97\xA5,\xF0\x9F\x98\x80", Format(),
+         {{"\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"}}},
         {"8-bit code page", "caf\xE9,\xA3" "5", Format(',', '"', CsvEncoding::Local8Bit), {{"caf\xC3\xA9", "\xC2\xA3" "5"}}},
         {"UTF-16 with its byte-order mark", Utf16LeWithBom(QStringLiteral("n,\u00e9\u65e5\n1,2")),
          Format(',', '"', CsvEncoding::Utf16), {{"n", "\xC3\xA9\xE6\x97\xA5"}, {"1", "2"}}},
@@ -96,6 +96,18 @@ TEST(CsvReaderTest, FieldsAcrossTheReadBufferKeepEveryByte)
         EXPECT_EQ(records[0][0], head + "\"y") << cut;
         EXPECT_EQ(records[0][1], "z");
         EXPECT_EQ(records[1], std::vector<QByteArray>{"next"});
+    }
+}
+
+TEST(CsvReaderTest, CharactersAcrossTheReadBufferAreWholeUtf8)
+{
+    // A three-byte character cut after each of its bytes by the 1 MB read chunks.
+    const QByteArray character = "\xE6\x97\xA5";
+    for (qsizetype before : {qsizetype(1), qsizetype(2)}) {
+        const QByteArray head((1 << 20) - before, 'x');
+        const Records records = ReadAll(head + character + ",z\n", Format());
+        ASSERT_EQ(records.size(), 1u) << before;
+        EXPECT_EQ(records[0][0], head + character) << before;
     }
 }
 
@@ -124,6 +136,21 @@ TEST(CsvReaderTest, RefusesWhatItCannotReadWithTheLine)
          Format(',', '"', CsvEncoding::Utf16), "The file is not valid UTF-16 text"},
         {"a record over the limit", "ok\n" + QByteArray(kMaxRecordBytes + 1, 'x'), Format(),
          "Line 2 holds a record longer than 64 MB"},
+        // A binary file, or text in another encoding than the chosen one.
+        {"a NUL byte", QByteArray("a,b\n1,x\0y\n", 10), Format(),
+         "The file holds a NUL byte (near byte 7): it is not a CSV text file."},
+        {"a NUL character in UTF-16", Utf16LeWithBom(QStringLiteral("a,b\n1,x") + QChar(0) + QStringLiteral("y")),
+         Format(',', '"', CsvEncoding::Utf16), "The file holds a NUL byte"},
+        {"a NUL byte in an 8-bit code page", QByteArray("caf\xE9\0", 5), Format(',', '"', CsvEncoding::Local8Bit),
+         "The file holds a NUL byte"},
+        {"invalid UTF-8", "a,b\n1,\xFF\xFE\n", Format(),
+         "The file is not valid UTF-8 text (near byte 6): choose its encoding, or it is not a CSV text file."},
+        {"an overlong UTF-8 form", "a\xC0\x80", Format(), "The file is not valid UTF-8 text (near byte 1)"},
+        {"Latin-1 read as UTF-8", "caf\xE9,x\n", Format(), "The file is not valid UTF-8 text (near byte 3)"},
+        {"invalid UTF-8 deep in the file", QByteArray(3 << 20, 'x') + "\n\x80", Format(),
+         "The file is not valid UTF-8 text (near byte 3145729)"},
+        {"a UTF-8 character cut by the end of the file", "a,\xE6\x97", Format(),
+         "The file ends inside a character of its UTF-8 text."},
     };
     for (const RefusedCase &c : cases) {
         try {

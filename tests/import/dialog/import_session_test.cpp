@@ -54,8 +54,10 @@ struct Callback {
     }
 };
 
-// The channel asks once, as it is made, whether the host takes bound rows.
+// The channel asks once, as it is made, whether the host takes bound rows
+// and whether it leaves failures to the import.
 const std::pair<uint32_t, QByteArray> kRowsQuestion{suite::import_command::kRunRows, "<null>"};
+const std::pair<uint32_t, QByteArray> kErrorsQuestion{suite::import_command::kReportsErrors, "<null>"};
 
 TEST(CallbackChannelTest, sends_sql_as_command_0_and_the_end_as_command_2_with_the_context)
 {
@@ -65,8 +67,9 @@ TEST(CallbackChannelTest, sends_sql_as_command_0_and_the_end_as_command_2_with_t
     EXPECT_FALSE(channel.send("BEGIN;"));
     channel.ended(QStringLiteral("S\u00fcd sales"));
     EXPECT_FALSE(channel.sendRows); // a host that knows only SQL text gets text
+    EXPECT_FALSE(channel.refusal);  // and shows its own error dialog
     const std::vector<std::pair<uint32_t, QByteArray>> expected = {
-        kRowsQuestion, {0, "CREATE TABLE t (a);"}, {0, "BEGIN;"}, {2, "S\xc3\xbc" "d sales"}};
+        kRowsQuestion, kErrorsQuestion, {0, "CREATE TABLE t (a);"}, {0, "BEGIN;"}, {2, "S\xc3\xbc" "d sales"}};
     EXPECT_EQ(calls, expected);
 }
 
@@ -77,8 +80,33 @@ TEST(CallbackChannelTest, sends_rows_as_command_3_where_the_host_takes_them)
     ASSERT_TRUE(channel.sendRows);
     EXPECT_TRUE(channel.sendRows("INSERT INTO t (a) VALUES (?);", 1,
                                  {SourceCell::fromInteger(1), SourceCell::fromText("two")}));
-    const std::vector<std::pair<uint32_t, QByteArray>> expected = {kRowsQuestion, {suite::import_command::kRunRows, "<rows>"}};
+    const std::vector<std::pair<uint32_t, QByteArray>> expected = {kRowsQuestion, kErrorsQuestion,
+                                                                   {suite::import_command::kRunRows, "<rows>"}};
     EXPECT_EQ(calls, expected);
+}
+
+// A host that leaves failures to the import: it says why it refused the last text.
+int32_t ReportingHost(intptr_t, uint32_t command, const char *text)
+{
+    switch (command) {
+    case suite::import_command::kReportsErrors: return text ? 0 : 1;
+    case suite::import_command::kLastError: {
+        const auto *message = reinterpret_cast<const suite::ImportMessage *>(text);
+        EXPECT_EQ(message->magic, suite::kImportMessageMagic);
+        EXPECT_GE(message->structSize, sizeof(suite::ImportMessage));
+        std::strncpy(message->buffer, "table t already exists", size_t(message->capacity));
+        return int32_t(std::strlen(message->buffer));
+    }
+    default: return 0;
+    }
+}
+
+TEST(CallbackChannelTest, a_host_that_leaves_failures_to_the_import_hands_on_its_reason)
+{
+    ImportChannel channel = CallbackChannel(&ReportingHost, 0);
+    EXPECT_FALSE(channel.send("CREATE TABLE t (a);"));
+    ASSERT_TRUE(channel.refusal);
+    EXPECT_EQ(channel.refusal(), QStringLiteral("table t already exists"));
 }
 
 TEST(RunImportDialogTest, shows_the_dialog_modally_over_the_owner_and_returns_0)
@@ -103,8 +131,8 @@ TEST(RunImportDialogTest, shows_the_dialog_modally_over_the_owner_and_returns_0)
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_EQ(parentSeen, &owner);
     EXPECT_TRUE(wasModal);
-    const std::vector<std::pair<uint32_t, QByteArray>> onlyTheQuestion = {kRowsQuestion};
-    EXPECT_EQ(calls, onlyTheQuestion);
+    const std::vector<std::pair<uint32_t, QByteArray>> onlyTheQuestions = {kRowsQuestion, kErrorsQuestion};
+    EXPECT_EQ(calls, onlyTheQuestions);
 }
 
 TEST(RunImportDialogTest, an_error_escaping_the_dialog_is_logged_and_0_returned)

@@ -39,7 +39,7 @@ protected:
     {
         return [this](const QByteArray &sql) {
             sent << (sql.size() > 200 ? sql.left(100) + "..." : sql);
-            return dm.ExecSQL(&conn, QString::fromUtf8(sql), false);
+            return dm.ExecSQL(&conn, QString::fromUtf8(sql), m_importReportsErrors);
         };
     }
     ImportOutcome run(SourceTable &table, bool withData, CopyProgress progress = {},
@@ -48,10 +48,15 @@ protected:
         ImportRequest request{target, &table, withData, sender(), std::move(progress)};
         if (m_boundRows)
             request.sendRows = RowsOverCallback(&ManagerCallback, reinterpret_cast<intptr_t>(this));
+        if (m_importReportsErrors)
+            request.refusal = [this] { return dm.errorContent(); };
         return RunImport(request);
     }
     // Rows go with bound values, as the manager takes them.
     void useBoundRows() { m_boundRows = true; }
+    // The manager runs the SQL quietly and hands the engine's message to the
+    // import, as it does for a plug-in that reports its own failures.
+    void reportErrorsInTheImport() { m_importReportsErrors = true; }
     // What the manager window answers for the rows command.
     static int32_t ManagerCallback(intptr_t context, uint32_t command, const char *text)
     {
@@ -61,7 +66,7 @@ protected:
         if (!text)
             return 1;
         self->sent << QByteArray("rows");
-        return self->dm.ExecImportRows(&self->conn, text) ? 1 : 0;
+        return self->dm.ExecImportRows(&self->conn, text, self->m_importReportsErrors) ? 1 : 0;
     }
     void checkEveryValue();
     void checkRealsKeepEveryBit();
@@ -83,6 +88,7 @@ protected:
 
     QList<QByteArray> sent;
     bool m_boundRows = false;
+    bool m_importReportsErrors = false;
 };
 
 // A value as read back: its storage class and its bytes or number.
@@ -312,6 +318,22 @@ TEST_F(ImportRunTest, a_rejected_create_table_rolls_back_and_creates_nothing)
     expectUntouched();
 }
 
+TEST_F(ImportRunTest, a_rejected_create_table_reported_by_the_import_says_why_and_shows_nothing_itself)
+{
+    reportErrorsInTheImport();
+    MemorySourceTable table({{QStringLiteral("a"), SourceKind::Integer, 0}}, Cells{{SourceCell::fromInteger(1)}});
+    for (const bool withData : {true, false}) {
+        const ImportOutcome outcome = run(table, withData, {}, QStringLiteral("KEEP"));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.message, withData ? QStringLiteral("The table KEEP could not be created: table KEEP already "
+                                                             "exists. Nothing was imported.")
+                                            : QStringLiteral("The table KEEP could not be created: table KEEP already "
+                                                             "exists."));
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+    expectUntouched();
+}
+
 TEST_F(ImportRunTest, a_source_error_deep_in_the_table_rolls_everything_back)
 {
     checkSourceErrorRollsBack();
@@ -381,6 +403,23 @@ protected:
     }
     bool m_mounted = false;
 };
+
+TEST_F(FullDiskTest, a_full_disk_reported_by_the_import_is_one_message_with_the_reason)
+{
+    reportErrorsInTheImport();
+    useBoundRows();
+    MemorySourceTable table({{QStringLiteral("s"), SourceKind::Memo, 0}}, 100000,
+                            [](int64_t row, int) { return SourceCell::fromText(QByteArray(100, char('a' + row % 26))); });
+    const ImportOutcome outcome = run(table, true);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Writing to the target table failed at row ")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral(": database or disk is full. Nothing was imported.")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString(); // the ROLLBACK's own failure neither
+    EXPECT_EQ(sent.back(), "ROLLBACK;");
+    expectUntouched();
+}
 
 TEST_F(FullDiskTest, a_full_disk_rolls_back_and_says_so)
 {

@@ -278,3 +278,63 @@ TEST_F(AdoConnectTest, ConnectedFieldsAreLockedUntilDisconnect)
     EXPECT_TRUE(enabled("bprompt"));
     EXPECT_EQ(find<QComboBox>("tablist")->count(), 0);
 }
+
+// The Access sample from a folder named with letters outside ASCII, through
+// the "MS Access" item and the real MDBTools driver into a SQLite database.
+TEST_F(AdoConnectTest, TheAccessSampleImportsThroughMdbToolsFromAFolderWithLettersOutsideAscii)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(tessaly::test::NonAsciiFolderName());
+    const QString access = tessaly::test::UnpackAccessSample(folder);
+    ASSERT_FALSE(access.isEmpty());
+    SqliteFile target(QDir(folder).filePath("target.db"));
+    send = [&target](const QByteArray &sql) {
+        const QString error = target.exec(sql);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return error.isEmpty();
+    };
+
+    open(1);
+    edit("dbpath")->setText(access);
+    click("bcon");
+    ASSERT_TRUE(dialog->isConnected()) << connectError().toStdString();
+    auto *tablist = find<QComboBox>("tablist");
+    const int index = tablist->findText("FPdev");
+    ASSERT_GE(index, 0);
+    tablist->setCurrentIndex(index);
+    Q_EMIT tablist->activated(index);
+    EXPECT_FALSE(find<QPlainTextEdit>("table")->toPlainText().startsWith("Table error"))
+        << find<QPlainTextEdit>("table")->toPlainText().toStdString();
+    find<QRadioButton>("strucdata")->click();
+    ModalDriver<QDialog> prompt([](QDialog &d) { d.findChild<QPushButton *>("Button1")->click(); });
+    click("bgo");
+    EXPECT_TRUE(prompt.ran());
+    EXPECT_TRUE(ScriptedPrompts().records().empty()) << ScriptedPrompts().records().front().instruction.toStdString();
+    EXPECT_EQ(ended, QStringList{"FPdev"});
+
+    QStringList rows;
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(target.handle(),
+                                 "SELECT typeof(id), id, UserName, InstEmail FROM FPdev ORDER BY rowid", -1, &stmt,
+                                 nullptr), SQLITE_OK) << sqlite3_errmsg(target.handle());
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList values;
+        for (int i = 0; i < 4; ++i)
+            values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+        rows << values.join('|');
+    }
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(rows, QStringList({"integer|1|Michael Van Canneyt|Michael@tfdec1.fys.kuleuven.ac.be",
+                                 "integer|2|Florian Klaempfl|ba2395@fen.baynet.de",
+                                 "integer|3|Carl-Eric Codere|codc01@gel.usherb.ca",
+                                 "integer|4|Daniel Mantione|d.s.p.mantione@twi.tudelft.nl",
+                                 "integer|5|Pierre Muller|muller@europe.u-strasbg.fr",
+                                 "integer|7|Peter Vreman|pfv@worldonline.nl",
+                                 "integer|8|Gerry Dubois|gerry@webworks.ml.org",
+                                 "integer|6|Jonas Maebe|jmaebe@mail.dma.be"}));
+    ASSERT_EQ(sqlite3_prepare_v2(target.handle(), "SELECT type FROM pragma_table_info('FPdev') WHERE name = 'id'", -1,
+                                 &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))), "INTEGER");
+    sqlite3_finalize(stmt);
+}

@@ -270,3 +270,75 @@ TEST_F(OdbcLayerTest, ImportsEveryValueIntoASecondDatabase)
     EXPECT_EQ(outcome.nonUtf8Values, 0);
     tessaly::test::ExpectSameRows(*table, copy, R"("we""ird tab;le")");
 }
+
+// Files in a folder named with letters outside ASCII, through each driver
+// that opens a file: the SQLite3 driver and MDBTools (over the Access sample).
+TEST(OdbcFileDriverTest, PathsWithLettersOutsideAsciiReachEveryFileDriver)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(tessaly::test::NonAsciiFolderName());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString sqlitePath = QDir(folder).filePath(QStringLiteral("Quelle \u00fc.db"));
+    {
+        SqliteFile db(sqlitePath);
+        ASSERT_EQ(db.exec("CREATE TABLE t (id INTEGER, name TEXT); INSERT INTO t VALUES (7, 'x');"), QString());
+    }
+    const QString access = tessaly::test::UnpackAccessSample(folder);
+    ASSERT_FALSE(access.isEmpty());
+    const struct {
+        QString connectionString;
+        QString table;
+        int rows;
+    } cases[] = {
+        {"DRIVER={SQLite3};Database=" + QuoteConnectionValue(sqlitePath), "t", 1},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=" + access + ";", "FPdev", 8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.connectionString.toStdString());
+        OdbcConnection connection;
+        try {
+            connection.open(TranslateToOdbc(c.connectionString));
+        } catch (const ImportError &error) {
+            ADD_FAILURE() << error.what();
+            continue;
+        }
+        QStringList names;
+        for (const OdbcTableName &t : connection.tables())
+            names << t.name;
+        EXPECT_TRUE(names.contains(c.table)) << names.join(", ").toStdString();
+        auto table = connection.openTable({{}, c.table});
+        int rows = 0;
+        for (table->first(); !table->eof(); table->next())
+            ++rows;
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// MDBTools reads an INTEGER column only as a 32-bit integer or as text and
+// refuses 64-bit reads without a message.
+TEST(OdbcFileDriverTest, AccessIntegersAndTextsReadThroughMdbTools)
+{
+    QTemporaryDir dir;
+    const QString access = tessaly::test::UnpackAccessSample(dir.path());
+    ASSERT_FALSE(access.isEmpty());
+    OdbcConnection connection;
+    connection.open(TranslateToOdbc("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + access + ";"));
+    auto table = connection.openTable({{}, QStringLiteral("FPdev")});
+    ASSERT_EQ(table->columns().size(), 3u);
+    EXPECT_EQ(int(table->columns()[0].kind), int(SourceKind::Integer));
+    EXPECT_EQ(int(table->columns()[1].kind), int(SourceKind::String));
+    QList<int64_t> ids;
+    QStringList names;
+    for (int pass = 0; pass < 2; ++pass) { // first() reads the table again
+        ids.clear();
+        names.clear();
+        for (table->first(); !table->eof(); table->next()) {
+            ASSERT_EQ(int(table->cell(0).type), int(SourceCell::Type::Integer));
+            ids << table->cell(0).integer;
+            names << QString::fromUtf8(table->cell(1).bytes);
+        }
+    }
+    EXPECT_EQ(ids, (QList<int64_t>{1, 2, 3, 4, 5, 7, 8, 6}));
+    EXPECT_EQ(names.value(0), "Michael Van Canneyt");
+    EXPECT_EQ(names.value(7), "Jonas Maebe");
+}

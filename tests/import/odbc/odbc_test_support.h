@@ -2,6 +2,9 @@
 // Small helpers of the ODBC tests: SQLite files made and read with the
 // SQLite C API, and QString printed as text in failures.
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -37,6 +40,34 @@ public:
 private:
     sqlite3 *m_db = nullptr;
 };
+
+// A folder name with letters outside ASCII in three scripts.
+inline QString NonAsciiFolderName() { return QStringLiteral("Donn\u00e9es \u00df \u6570\u636e"); }
+
+#ifdef TESSALY_ACCESS_SAMPLE
+// The Access sample (table FPdev: id, UserName, InstEmail; 8 rows) unpacked
+// into folder as name; empty, with a failure that names the package, when it
+// is missing.
+inline QString UnpackAccessSample(const QString &folder, const QString &name = QStringLiteral("testodbc.mdb"))
+{
+    const QString packed = QStringLiteral(TESSALY_ACCESS_SAMPLE);
+    if (packed.isEmpty() || !QFile::exists(packed)) {
+        ADD_FAILURE() << "The Access sample testodbc.mdb.gz was not found at configure time: install the Debian "
+                         "package fp-units-db (it puts it under /usr/share/doc/fp-units-db/) and configure again.";
+        return {};
+    }
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QProcess gzip;
+    gzip.setStandardOutputFile(path);
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), packed});
+    if (!gzip.waitForFinished(30000) || gzip.exitStatus() != QProcess::NormalExit || gzip.exitCode() != 0) {
+        ADD_FAILURE() << "gzip could not unpack " << packed.toStdString();
+        return {};
+    }
+    return path;
+}
+#endif
 
 } // namespace tessaly::test
 

@@ -5,6 +5,7 @@
 #include "launcher_bar.h"
 #include "modal_driver.h"
 #include "platform/handle.h"
+#include "platform/prompt_service.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeWidget>
@@ -110,6 +112,21 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return !tree()->findItems(QStringLiteral("existing"), Qt::MatchRecursive).isEmpty(); }));
     }
 
+    // Runs sql in a SQL window of the manager, on the manager's connection, as the user does.
+    void runInSqlWindow(const QString &sql)
+    {
+        m_manager->findChild<QAction *>(QStringLiteral("actGoSQL"))->trigger();
+        QWidget *window = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (window = VisibleTopLevel(QStringLiteral("TfSQL3Window2"))) != nullptr; }));
+        QObject *editor = window->findChild<QObject *>(QStringLiteral("SQLcmd"));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(editor, "setText", Q_ARG(QString, sql)));
+        window->findChild<QAction *>(QStringLiteral("actRunSQL"))->trigger();
+        ProcessEvents();
+        window->close();
+        ProcessEvents();
+    }
+
     QTreeWidget *tree() const { return m_manager->findChild<QTreeWidget *>(QStringLiteral("tree")); }
     QString selected() const
     {
@@ -179,14 +196,40 @@ TEST_F(ImportProgramTest, a_table_imported_from_the_menu_lands_in_the_database_a
     EXPECT_TRUE(ScriptedPrompts().records().empty());
 }
 
-TEST_F(ImportProgramTest, a_rejected_create_keeps_the_dialog_open_and_the_database_as_it_was)
+// One box per failure: the plug-in's, naming what failed and the engine's reason.
+TEST_F(ImportProgramTest, a_rejected_create_shows_one_box_and_keeps_the_dialog_open_and_the_database_as_it_was)
 {
     openManager();
-    EXPECT_FALSE(importThroughTheMenu({QStringLiteral("2010 sales"), true, QStringLiteral("existing")}));
-    ASSERT_FALSE(ScriptedPrompts().records().empty());
-    EXPECT_EQ(ScriptedPrompts().records().front().instruction, "SQL command error:");
+    for (const bool withData : {true, false}) {
+        ScriptedPrompts().clear();
+        EXPECT_FALSE(importThroughTheMenu({QStringLiteral("2010 sales"), withData, QStringLiteral("existing")}));
+        ASSERT_EQ(ScriptedPrompts().records().size(), 1u);
+        const PromptRecord box = ScriptedPrompts().records().front();
+        EXPECT_EQ(box.kind, "error");
+        EXPECT_EQ(box.title, "Import error");
+        const QString what = "The table existing could not be created: table existing already exists.";
+        EXPECT_EQ(box.instruction, withData ? what + " Nothing was imported." : what);
+    }
     EXPECT_EQ(Rows(m_database, "SELECT name FROM sqlite_master ORDER BY name"), QStringList({"existing"}));
     EXPECT_EQ(Rows(m_database, "SELECT count(*) FROM existing"), QStringList({"0"}));
+}
+
+TEST_F(ImportProgramTest, a_full_disk_shows_one_box_with_the_reason_and_imports_nothing)
+{
+    openManager();
+    // The manager's connection may grow the file by a few pages only: writes fail with SQLITE_FULL.
+    runInSqlWindow(QStringLiteral("PRAGMA max_page_count = 8;"));
+    ScriptedPrompts().clear();
+    EXPECT_FALSE(importThroughTheMenu({QStringLiteral("big"), true, QStringLiteral("big")}));
+    ASSERT_EQ(ScriptedPrompts().records().size(), 1u);
+    const PromptRecord box = ScriptedPrompts().records().front();
+    EXPECT_EQ(box.title, "Import error");
+    static const QRegularExpression what(
+        QStringLiteral("^Writing to the target table failed at row [0-9]+: database or disk is full\\. Nothing was "
+                       "imported\\.$"));
+    EXPECT_TRUE(what.match(box.instruction).hasMatch()) << box.instruction.toStdString();
+    EXPECT_EQ(Rows(m_database, "SELECT name FROM sqlite_master ORDER BY name"), QStringList({"existing"}));
+    EXPECT_EQ(Rows(m_database, "PRAGMA integrity_check"), QStringList({"ok"}));
 }
 
 } // namespace
