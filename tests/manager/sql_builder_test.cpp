@@ -498,6 +498,12 @@ TEST_F(SqlBuilderTest, a_saved_layout_loads_back_with_its_panels_ticks_and_joins
     ScriptedPrompts().enqueue(file);
     trigger(builder, "actLoadb");
     EXPECT_EQ(described(area->snapshot()), described(saved));
+    // A loaded join is named from its left panel, as the file lists it.
+    QStringList tips;
+    for (const TJoinItem *item : area->joins())
+        tips << item->toolTip();
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("INNER JOIN: customer.id -> orders.customer_id"),
+                                 QStringLiteral("LEFT JOIN: orders.id -> items.order_id")}));
     std::vector<QString> ids, savedIds;
     for (const builder::Panel &panel : area->snapshot().panels)
         ids.push_back(panel.id);
