@@ -5,7 +5,6 @@
 
 #include <QSettings>
 #include <array>
-#include <limits>
 
 namespace tessaly {
 namespace {
@@ -291,18 +290,6 @@ QString ShortenText(const QString &text)
     QString shortened = text.left(64);
     shortened.replace(QStringLiteral("\r\n"), QStringLiteral("~"));
     return TrimControls(shortened);
-}
-
-QString FloatToSQL(double x)
-{
-    // Locale-free and exact: the shortest text that reads back as x.
-    if (x != x)
-        return QStringLiteral("NULL");
-    if (x == std::numeric_limits<double>::infinity())
-        return QStringLiteral("9e999");
-    if (x == -std::numeric_limits<double>::infinity())
-        return QStringLiteral("-9e999");
-    return QString::number(x, 'g', QLocale::FloatingPointShortest);
 }
 
 QString DateToSQL(const QDate &date)

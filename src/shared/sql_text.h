@@ -44,7 +44,6 @@ void ReplaceIdentifier(QString &text, const QString &line);
 QString ReplaceIdentifiers(const QStringList &lines, const QString &text);
 QString FormatCell(const QString &text, int width, bool left);
 QString ShortenText(const QString &text);
-QString FloatToSQL(double x);
 QString DateToSQL(const QDate &date);
 QString StringAtIndex(int index, const QStringList *list, const QString &fallback);
 bool IsBlank(const QString &text);

@@ -1,8 +1,6 @@
 #include "sql_text.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
-#include <clocale>
 
 using namespace tessaly;
 
@@ -140,20 +138,6 @@ TEST(ShortenText, keeps_64_characters_on_one_line)
 {
     EXPECT_EQ(ShortenText(QStringLiteral("  a\r\nb  ")), QStringLiteral("a~b"));
     EXPECT_EQ(ShortenText(QString(100, u'y')), QString(64, u'y'));
-}
-
-TEST(FloatToSQL, writes_a_dot_whatever_the_locale)
-{
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
-    EXPECT_EQ(FloatToSQL(1.5), QStringLiteral("1.5"));
-    EXPECT_EQ(FloatToSQL(-0.1), QStringLiteral("-0.1"));
-    EXPECT_EQ(FloatToSQL(100), QStringLiteral("100"));
-    EXPECT_EQ(FloatToSQL(0.1 + 0.2).toDouble(), 0.1 + 0.2);
-    EXPECT_EQ(FloatToSQL(1e300).toDouble(), 1e300);
-    std::setlocale(LC_ALL, "C");
-    QLocale::setDefault(previous);
 }
 
 TEST(SmallHelpers, dates_list_entries_and_blank_texts)
