@@ -99,7 +99,7 @@ TEST(FormatCell, pads_cuts_and_clamps_width)
     EXPECT_EQ(FormatCell(QStringLiteral("abcdef"), 3, true), QStringLiteral("abc | "));
 }
 
-TEST(SmallHelpers, dates_list_entries_and_blank_texts)
+TEST(IsBlank, spaces_and_control_characters_only_are_blank)
 {
     EXPECT_TRUE(IsBlank(QStringLiteral(" \t\r\n")));
     EXPECT_FALSE(IsBlank(QStringLiteral(" x ")));

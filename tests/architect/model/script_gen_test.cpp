@@ -64,7 +64,7 @@ QStringList Triggers(const Tmodel &model)
     return lines;
 }
 
-TEST(CreateScript, documented_example_line_for_line)
+TEST(CreateScript, tables_and_the_triggers_of_their_link_come_out_line_for_line)
 {
     Tmodel model;
     BuildShop(model);
