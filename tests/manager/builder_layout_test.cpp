@@ -21,7 +21,7 @@ Panel MakePanel(const char *table, const char *id, const QStringList &columns, c
     return panel;
 }
 
-// The worked example: CUSTOMER is the master, ORDERS is joined to it by dragging.
+// CUSTOMER is the master, ORDERS is joined to it by dragging.
 Layout CustomerOrders()
 {
     Layout layout;

@@ -21,9 +21,9 @@ using RowSender = std::function<bool(const QByteArray &insertSql, int columns, c
 // Told the rows copied so far, now and then during the copy; false stops it.
 using CopyProgress = std::function<bool(int64_t rowsCopied)>;
 
-// How an import talks to the manager: SQL text (callback command 0), rows
-// with bound values where the manager takes them (command 3), and the end of
-// a run with the target name (command 2).
+// How an import talks to the manager: SQL text (kRunSql), rows with bound
+// values where the manager takes them (kRunRows), and the end of a run with
+// the target name (kImportEnded).
 struct ImportChannel {
     SqlSender send;
     RowSender sendRows{}; // empty: rows go as multi-row INSERT text

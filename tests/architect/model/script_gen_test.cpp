@@ -39,7 +39,7 @@ Trel_def *AddLink(Tmodel &model, int32_t master, int32_t slave, const QString &n
     return model.addLink(link);
 }
 
-// ORDERS(id, name) and ITEMS(id, order_id), the shop of the documented example.
+// ORDERS(id, name) and ITEMS(id, order_id): a shop's orders and their items.
 void BuildShop(Tmodel &model)
 {
     AddTable(model, 1, QStringLiteral("ORDERS"),
