@@ -15,6 +15,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int expected = (width < 1 ? 8 : width > 64 ? 64 : width) + 3;
     if (cell.size() != expected || cell.contains(u'\r') || cell.contains(u'\n'))
         __builtin_trap();
-    tessaly::ShortenText(cell);
     return 0;
 }

@@ -46,7 +46,6 @@ private:
     void onBrowseDatabase();
     void onBrowseDriver();
     void onCreate();
-    bool runCreation(const QString &target);
     void setWorking(bool working);
     void placeCaretAtFailure();
 

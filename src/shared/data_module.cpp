@@ -174,11 +174,6 @@ void Tdm::applyKeywordSet(int set)
     }
 }
 
-QList<QAction *> Tdm::CommonActions()
-{
-    return {actLoadSQL(), actSaveSQL()};
-}
-
 QAction *Tdm::actLoadSQL()
 {
     if (!m_actLoadSQL) {

@@ -35,7 +35,6 @@ public:
     QString tableNames() const { return m_tableNames.join(u' '); }
 
     // Made on first use: the module may load before the application object.
-    QList<QAction *> CommonActions();
     QAction *actLoadSQL();
     QAction *actSaveSQL();
 

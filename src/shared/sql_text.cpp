@@ -5,7 +5,6 @@
 
 #include <QSettings>
 #include <array>
-#include <limits>
 
 namespace tessaly {
 namespace {
@@ -36,22 +35,6 @@ constexpr std::array<StatementPrefix, 13> kPrefixes{{
     {u"*UPDATE ", kUpdateStatement, false},
     {u"*DELETE ", kDeleteStatement, false},
 }};
-
-// Positions in text where "~" + old + "~" stands in the separator shadow.
-QList<qsizetype> IdentifierMatches(const QString &text, const QString &old)
-{
-    QString shadow = text;
-    shadow.replace(QStringLiteral("\r\n"), QStringLiteral("~~"));
-    for (QChar &c : shadow) {
-        if (c == u' ' || c == u',' || c == u'(' || c == u')')
-            c = u'~';
-    }
-    const QString needle = u'~' + old + u'~';
-    QList<qsizetype> matches;
-    for (qsizetype at = shadow.indexOf(needle); at >= 0; at = shadow.indexOf(needle, at + old.size() + 1))
-        matches.append(at + 1);
-    return matches;
-}
 
 QChar CloserOf(QChar quote)
 {
@@ -239,38 +222,6 @@ QString StripComments(const QString &sql)
     return TrimControls(joined);
 }
 
-void ReplaceIdentifier(QString &text, const QString &line)
-{
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq <= 0)
-        return;
-    const QString old = line.left(eq);
-    const QString replacement = line.mid(eq + 1);
-    if (old == replacement)
-        return;
-    const QList<qsizetype> matches = IdentifierMatches(text, old);
-    if (matches.isEmpty())
-        return;
-    QString out;
-    out.reserve(text.size() + matches.size() * (replacement.size() - old.size()));
-    qsizetype copied = 0;
-    for (qsizetype at : matches) {
-        out += QStringView(text).mid(copied, at - copied);
-        out += replacement;
-        copied = at + old.size();
-    }
-    out += QStringView(text).mid(copied);
-    text = out;
-}
-
-QString ReplaceIdentifiers(const QStringList &lines, const QString &text)
-{
-    QString result = text;
-    for (const QString &line : lines)
-        ReplaceIdentifier(result, line);
-    return result;
-}
-
 QString FormatCell(const QString &text, int width, bool left)
 {
     if (width < 1)
@@ -284,37 +235,6 @@ QString FormatCell(const QString &text, int width, bool left)
     }
     cell = left ? cell.leftJustified(width, u' ') : cell.rightJustified(width, u' ');
     return cell + QStringLiteral(" | ");
-}
-
-QString ShortenText(const QString &text)
-{
-    QString shortened = text.left(64);
-    shortened.replace(QStringLiteral("\r\n"), QStringLiteral("~"));
-    return TrimControls(shortened);
-}
-
-QString FloatToSQL(double x)
-{
-    // Locale-free and exact: the shortest text that reads back as x.
-    if (x != x)
-        return QStringLiteral("NULL");
-    if (x == std::numeric_limits<double>::infinity())
-        return QStringLiteral("9e999");
-    if (x == -std::numeric_limits<double>::infinity())
-        return QStringLiteral("-9e999");
-    return QString::number(x, 'g', QLocale::FloatingPointShortest);
-}
-
-QString DateToSQL(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString StringAtIndex(int index, const QStringList *list, const QString &fallback)
-{
-    if (list && index >= 0 && index < list->size())
-        return list->at(index);
-    return fallback;
 }
 
 bool IsBlank(const QString &text)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -40,13 +39,7 @@ QString ExtractObjectName(const QString &normalised, int drop);
 int ClassifyQuery(const QString &sql);
 bool ChangesSchema(bool succeeded, const QString &upperTrimmedSql);
 QString StripComments(const QString &sql);
-void ReplaceIdentifier(QString &text, const QString &line);
-QString ReplaceIdentifiers(const QStringList &lines, const QString &text);
 QString FormatCell(const QString &text, int width, bool left);
-QString ShortenText(const QString &text);
-QString FloatToSQL(double x);
-QString DateToSQL(const QDate &date);
-QString StringAtIndex(int index, const QStringList *list, const QString &fallback);
 bool IsBlank(const QString &text);
 
 // Removes leading and trailing characters whose code is 32 or less.

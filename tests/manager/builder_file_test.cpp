@@ -273,6 +273,7 @@ TEST(BuilderFileFormat, loaded_joins_keep_placed_panels_and_reorient)
         {kInnerJoin, S("2"), S("a"), S("1"), S("b")}, // onto the master: the master goes left
         {kLeftJoin, S("9"), S("a"), S("2"), S("b")},  // a table that was not placed
         {kLeftJoin, S("3"), S("c"), S("2"), S("d")},  // onto a joined panel: it goes left
+        {kInnerJoin, S("3"), S("c"), S("3"), S("d")}, // a panel onto itself
         {kNoJoin, S("3"), S("e"), S("0"), S("f")},
     };
     QStringList joins;

@@ -21,7 +21,7 @@ Panel MakePanel(const char *table, const char *id, const QStringList &columns, c
     return panel;
 }
 
-// The worked example: CUSTOMER is the master, ORDERS is joined to it by dragging.
+// CUSTOMER is the master, ORDERS is joined to it by dragging.
 Layout CustomerOrders()
 {
     Layout layout;
@@ -31,7 +31,7 @@ Layout CustomerOrders()
     return layout;
 }
 
-const QStringList kExample = {
+const QStringList kCustomerOrdersSelect = {
     S("SELECT "),
     S("  CUSTOMER.ID ID,"),
     S("  CUSTOMER.NAME NAME,"),
@@ -40,11 +40,11 @@ const QStringList kExample = {
     S("INNER JOIN ORDERS ON (ORDERS.CUSTOMER_ID = CUSTOMER.ID)"),
 };
 
-TEST(BuilderStatement, worked_example_comes_out_line_for_line)
+TEST(BuilderStatement, joined_columns_carry_their_table_in_the_alias_and_a_view_wraps_the_select)
 {
-    EXPECT_EQ(BuildSelect(CustomerOrders()), kExample);
+    EXPECT_EQ(BuildSelect(CustomerOrders()), kCustomerOrdersSelect);
     EXPECT_EQ(BuildCreateView(S("  ORDER_LIST "), CustomerOrders()),
-              QStringList{S("CREATE VIEW ORDER_LIST AS")} + kExample);
+              QStringList{S("CREATE VIEW ORDER_LIST AS")} + kCustomerOrdersSelect);
 }
 
 TEST(BuilderStatement, empty_layouts_and_unticked_tables)

@@ -148,7 +148,7 @@ protected:
     }
     // customer (master) with id and name ticked, orders with total, joined
     // by a drag from customer.id onto orders.customer_id.
-    TfSQLbuilder *exampleLayout()
+    TfSQLbuilder *customerOrdersLayout()
     {
         TfSQLbuilder *builder = openBuilder();
         if (!builder)
@@ -297,7 +297,7 @@ TEST_F(SqlBuilderTest, dragging_a_column_onto_another_panel_joins_them_with_the_
 
 TEST_F(SqlBuilderTest, panels_move_by_their_caption_and_resize_by_their_corner_and_the_join_follows)
 {
-    TfSQLbuilder *builder = exampleLayout();
+    TfSQLbuilder *builder = customerOrdersLayout();
     ASSERT_TRUE(builder);
     TTablePanel *orders = builder->area()->panels().at(1);
     TJoinItem *join = builder->area()->joins().front();
@@ -323,7 +323,7 @@ TEST_F(SqlBuilderTest, panels_move_by_their_caption_and_resize_by_their_corner_a
 
 TEST_F(SqlBuilderTest, join_editor_sets_the_type_exchanges_the_sides_and_deletes)
 {
-    TfSQLbuilder *builder = exampleLayout();
+    TfSQLbuilder *builder = customerOrdersLayout();
     ASSERT_TRUE(builder);
     BuilderArea *area = builder->area();
     ASSERT_EQ(area->joins().size(), 1u);
@@ -368,7 +368,7 @@ TEST_F(SqlBuilderTest, join_editor_sets_the_type_exchanges_the_sides_and_deletes
 
 TEST_F(SqlBuilderTest, the_join_editor_hides_when_its_join_goes_with_a_closed_panel)
 {
-    TfSQLbuilder *builder = exampleLayout();
+    TfSQLbuilder *builder = customerOrdersLayout();
     ASSERT_TRUE(builder);
     BuilderArea *area = builder->area();
     TTablePanel *items = insert(builder, QStringLiteral("items"));
@@ -409,7 +409,7 @@ TEST_F(SqlBuilderTest, the_join_editor_hides_when_its_join_goes_with_a_closed_pa
 
 TEST_F(SqlBuilderTest, create_sql_and_create_view_write_the_statements)
 {
-    TfSQLbuilder *builder = exampleLayout();
+    TfSQLbuilder *builder = customerOrdersLayout();
     ASSERT_TRUE(builder);
     QAction *runSql = builder->findChild<QAction *>(QStringLiteral("actRunSQL"));
     EXPECT_FALSE(runSql->isEnabled());
@@ -442,7 +442,7 @@ TEST_F(SqlBuilderTest, create_sql_and_create_view_write_the_statements)
 
 TEST_F(SqlBuilderTest, execute_creates_the_view_on_the_managers_database_and_refuses_another)
 {
-    TfSQLbuilder *builder = exampleLayout();
+    TfSQLbuilder *builder = customerOrdersLayout();
     ASSERT_TRUE(builder);
     builder->viewName()->setText(QStringLiteral("SPENDING"));
     trigger(builder, "actCreateViewSQL");
@@ -471,7 +471,7 @@ TEST_F(SqlBuilderTest, execute_creates_the_view_on_the_managers_database_and_ref
 
 TEST_F(SqlBuilderTest, a_saved_layout_loads_back_with_its_panels_ticks_and_joins)
 {
-    TfSQLbuilder *builder = exampleLayout();
+    TfSQLbuilder *builder = customerOrdersLayout();
     ASSERT_TRUE(builder);
     BuilderArea *area = builder->area();
     TTablePanel *items = insert(builder, QStringLiteral("items"));
@@ -498,6 +498,12 @@ TEST_F(SqlBuilderTest, a_saved_layout_loads_back_with_its_panels_ticks_and_joins
     ScriptedPrompts().enqueue(file);
     trigger(builder, "actLoadb");
     EXPECT_EQ(described(area->snapshot()), described(saved));
+    // A loaded join is named from its left panel, as the file lists it.
+    QStringList tips;
+    for (const TJoinItem *item : area->joins())
+        tips << item->toolTip();
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("INNER JOIN: customer.id -> orders.customer_id"),
+                                 QStringLiteral("LEFT JOIN: orders.id -> items.order_id")}));
     std::vector<QString> ids, savedIds;
     for (const builder::Panel &panel : area->snapshot().panels)
         ids.push_back(panel.id);
@@ -671,7 +677,7 @@ TEST_F(SqlBuilderTest, the_menu_names_the_focused_table_in_its_tick_entries)
 
 TEST_F(SqlBuilderTest, answers_the_suite_messages_and_closes_its_panels_when_closed)
 {
-    TfSQLbuilder *builder = exampleLayout();
+    TfSQLbuilder *builder = customerOrdersLayout();
     ASSERT_TRUE(builder);
     const Handle handle = HandleOf(builder);
     EXPECT_EQ(SendSuiteMessage(handle, suite::window::kOwner, 0), HandleOf(window));

@@ -37,7 +37,7 @@ QString ColumnLine(const FieldRow &row)
     return BuildCreateSQL({row}, QStringLiteral("T")).split(QStringLiteral("\r\n")).at(2);
 }
 
-TEST(TableDefinition, builds_the_five_line_example)
+TEST(TableDefinition, writes_each_field_with_its_size_not_null_default_and_note)
 {
     const FieldRows rows{Row({"A", "*", " ", "VARCHAR", "8", "x", "", ""}),
                          Row({"B", " ", " ", "NUMERIC", "10,2", "", "", "amount"})};

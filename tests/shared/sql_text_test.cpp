@@ -1,8 +1,6 @@
 #include "sql_text.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
-#include <clocale>
 
 using namespace tessaly;
 
@@ -91,41 +89,6 @@ TEST(StripComments, leaves_markers_inside_quotes_alone)
               QStringLiteral("x; -- it's\r\nselect '/* kept */'"));
 }
 
-TEST(ReplaceIdentifier, replaces_whole_names_between_separators_only)
-{
-    const struct {
-        const char *text;
-        const char *line;
-        const char *expected;
-    } cases[] = {
-        {"CREATE INDEX i ON t (a, b)", "a=c", "CREATE INDEX i ON t (c, b)"},
-        {"select t.a from t (a)", "a=c", "select t.a from t (c)"},
-        {"a b a", "a=c", "a b a"},
-        {"x a a a x", "a=bb", "x bb bb bb x"},
-        {"x\r\na\r\nx", "a=b", "x\r\nb\r\nx"},
-        {"(a)", "a=b", "(b)"},
-        {"keep `` (a) ``", "a=b", "keep `` (b) ``"},
-        {"(`) `", "`=x", "(x) `"},
-        {"(A)", "a=b", "(A)"},
-        {"(a)", "=b", "(a)"},
-        {"(a)", "a", "(a)"},
-        {"(a)", "a=a", "(a)"},
-        {"(a)", "a=", "()"},
-    };
-    for (const auto &c : cases) {
-        QString text = QString::fromUtf8(c.text);
-        ReplaceIdentifier(text, QString::fromUtf8(c.line));
-        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.text << " / " << c.line;
-    }
-}
-
-TEST(ReplaceIdentifiers, applies_lines_in_order)
-{
-    const QStringList map{QStringLiteral("a=b"), QStringLiteral("b=c")};
-    EXPECT_EQ(ReplaceIdentifiers(map, QStringLiteral("(a, b)")), QStringLiteral("(c, c)"));
-    EXPECT_EQ(ReplaceIdentifiers({}, QStringLiteral("(a)")), QStringLiteral("(a)"));
-}
-
 TEST(FormatCell, pads_cuts_and_clamps_width)
 {
     EXPECT_EQ(FormatCell(QStringLiteral("abc"), 5, true), QStringLiteral("abc   | "));
@@ -136,34 +99,8 @@ TEST(FormatCell, pads_cuts_and_clamps_width)
     EXPECT_EQ(FormatCell(QStringLiteral("abcdef"), 3, true), QStringLiteral("abc | "));
 }
 
-TEST(ShortenText, keeps_64_characters_on_one_line)
+TEST(IsBlank, spaces_and_control_characters_only_are_blank)
 {
-    EXPECT_EQ(ShortenText(QStringLiteral("  a\r\nb  ")), QStringLiteral("a~b"));
-    EXPECT_EQ(ShortenText(QString(100, u'y')), QString(64, u'y'));
-}
-
-TEST(FloatToSQL, writes_a_dot_whatever_the_locale)
-{
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
-    EXPECT_EQ(FloatToSQL(1.5), QStringLiteral("1.5"));
-    EXPECT_EQ(FloatToSQL(-0.1), QStringLiteral("-0.1"));
-    EXPECT_EQ(FloatToSQL(100), QStringLiteral("100"));
-    EXPECT_EQ(FloatToSQL(0.1 + 0.2).toDouble(), 0.1 + 0.2);
-    EXPECT_EQ(FloatToSQL(1e300).toDouble(), 1e300);
-    std::setlocale(LC_ALL, "C");
-    QLocale::setDefault(previous);
-}
-
-TEST(SmallHelpers, dates_list_entries_and_blank_texts)
-{
-    EXPECT_EQ(DateToSQL(QDate(2024, 2, 9)), QStringLiteral("2024-02-09"));
-    const QStringList list{QStringLiteral("a"), QStringLiteral("b")};
-    EXPECT_EQ(StringAtIndex(1, &list, QStringLiteral("d")), QStringLiteral("b"));
-    EXPECT_EQ(StringAtIndex(2, &list, QStringLiteral("d")), QStringLiteral("d"));
-    EXPECT_EQ(StringAtIndex(-1, &list, QStringLiteral("d")), QStringLiteral("d"));
-    EXPECT_EQ(StringAtIndex(0, nullptr, QStringLiteral("d")), QStringLiteral("d"));
     EXPECT_TRUE(IsBlank(QStringLiteral(" \t\r\n")));
     EXPECT_FALSE(IsBlank(QStringLiteral(" x ")));
 }
@@ -178,9 +115,7 @@ TEST(BadInput, routines_finish_on_large_and_odd_texts)
         ClassifyStatement(text);
         ClassifyQuery(text);
         EXPECT_FALSE(StripComments(text).size() > text.size());
-        EXPECT_EQ(ReplaceIdentifiers({QStringLiteral("qq=x"), QStringLiteral(" = ")}, text), text);
         EXPECT_EQ(FormatCell(text, 10, false).size(), 13);
-        EXPECT_LE(ShortenText(text).size(), 64);
     }
     EXPECT_EQ(StripComments(big), QStringLiteral("/*"));
 }

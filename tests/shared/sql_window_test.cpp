@@ -217,7 +217,7 @@ QStringList Texts(const QList<QAction *> &actions)
     return texts;
 }
 
-TEST_F(SqlWindowTest, offers_the_toolbar_window_menu_and_editor_menu_of_the_specification)
+TEST_F(SqlWindowTest, toolbar_and_menus_hold_their_actions_and_shortcuts)
 {
     TfSQL3Window2 *window = open(&conn, QString(), QString());
     QStringList toolbar = Texts(window->findChild<QToolBar *>(QStringLiteral("ToolBar1"))->actions());

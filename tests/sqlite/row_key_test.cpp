@@ -135,21 +135,21 @@ TEST_F(RowKeyTest, rows_beside_a_key_are_the_rows_beside_its_position)
 
 // Every storage class a key holds finds its row and only that one: an
 // integer 1, a real, the text '1' and a BLOB are four keys.
-TEST_F(RowKeyTest, keys_of_every_storage_class_update_and_delete_exactly_their_row)
+TEST_F(RowKeyTest, keys_of_every_storage_class_read_and_delete_exactly_their_row)
 {
     exec(kKeyedCreate);
     openTable(QStringLiteral("mixed"));
     const int rows = int(table.recordCount());
     ASSERT_EQ(rows, 5);
     for (int deleted = 0; deleted < rows; ++deleted) {
-        const RowKey key = keyAt(0);
+        const SqliteRow row = table.rows(0, 1).at(0);
+        const RowKey key = table.keyOf(row);
+        const QByteArray v = row.values.at(1).bytes;
         SCOPED_TRACE(key.label().toStdString());
-        table.updateRow(key, {{1, SqlValue::fromText(QStringLiteral("changed"))}});
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from mixed where v = 'changed'")), 1);
-        EXPECT_EQ(ReadBlob(conn, QStringLiteral("mixed"), QStringLiteral("v"), key), QByteArray("changed"));
+        EXPECT_EQ(ReadBlob(conn, QStringLiteral("mixed"), QStringLiteral("v"), key), v);
         table.deleteRow(key);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from mixed")), rows - deleted - 1);
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from mixed where v = 'changed'")), 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from mixed where v = '%1'").arg(QString::fromUtf8(v))), 0);
         EXPECT_THROW(table.deleteRow(key), SqliteError) << "no row left to delete is a failure";
         EXPECT_THROW(ReadBlob(conn, QStringLiteral("mixed"), QStringLiteral("v"), key), SqliteError);
     }
@@ -195,8 +195,8 @@ TEST_F(RowKeyTest, hidden_rowids_fall_back_to_the_primary_key)
     EXPECT_FALSE(table.readOnly());
     ASSERT_EQ(table.keyColumns().size(), 1u);
     EXPECT_EQ(table.keyColumns()[0].name, QStringLiteral("id"));
-    table.updateRow(keyAt(1), {{4, SqlValue::fromText(QStringLiteral("changed"))}});
-    EXPECT_EQ(textOf(QStringLiteral("select v from h where id = 20")), QStringLiteral("changed"));
+    table.deleteRow(keyAt(1));
+    EXPECT_EQ(textOf(QStringLiteral("select group_concat(v) from h")), QStringLiteral("ten"));
     // A rowid table's key may hold NULL twice: such a key finds no row, so
     // a delete removes nothing rather than both.
     exec(QStringLiteral("create table n2 (rowid, _rowid_, oid, k text primary key, v);"

@@ -122,20 +122,13 @@ TEST_F(TableDatasetTest, read_only_datasets_page_by_position_and_refuse_edits)
     EXPECT_THROW(table.deleteRow(3), SqliteError);
 }
 
-TEST_F(TableDatasetTest, edits_write_only_the_given_fields_and_bind_the_rowid)
+TEST_F(TableDatasetTest, a_delete_binds_the_rowid_and_a_missing_row_is_a_failure)
 {
     fill(3);
     openTable(QStringLiteral("t"));
-    exec(QStringLiteral("update t set b = 'changed elsewhere' where rowid = 3"));
-    table.updateRow(3, {{0, SqlValue::fromInteger(9223372036854775807LL)}});
-    EXPECT_EQ(textOf(QStringLiteral("select a || '/' || b from t where rowid = 3")),
-              QStringLiteral("9223372036854775807/changed elsewhere"));
-    EXPECT_THROW(table.updateRow(4, {{0, SqlValue::fromInteger(1)}}), SqliteError) << "no such row";
-    const int64_t rowid = table.insertRow({{1, SqlValue::fromText(QStringLiteral("new"))}});
-    EXPECT_EQ(textOf(QStringLiteral("select b from t where rowid = %1").arg(rowid)), QStringLiteral("new"));
-    table.deleteRow(rowid);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t")), 3);
-    EXPECT_THROW(table.deleteRow(rowid), SqliteError);
+    table.deleteRow(6);
+    EXPECT_EQ(textOf(QStringLiteral("select group_concat(rowid) from t")), QStringLiteral("3,9"));
+    EXPECT_THROW(table.deleteRow(6), SqliteError) << "no such row";
 }
 
 TEST_F(TableDatasetTest, an_empty_table_is_empty_at_both_ends)

@@ -1,4 +1,5 @@
 #include "db_fixture.h"
+#include "random_reals.h"
 
 #include "sql_names.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 using namespace tessaly;
 using namespace tessaly::test;
@@ -162,6 +164,44 @@ TEST_F(DmExportTest, insert_script_stores_every_value_in_its_storage_class_again
     EXPECT_EQ(dm.InsertStatements(&conn, &window, QStringLiteral("t")), int64_t(cases.size()));
     EXPECT_EQ(window.value(1), QStringLiteral("1);"));
     EXPECT_EQ(window.value(19), QStringLiteral("123456789.12345679);"));
+}
+
+// The import writes its reals with the same writer and the same test.
+TEST_F(DmExportTest, insert_script_keeps_every_bit_of_random_reals)
+{
+    const std::vector<double> values = RandomBitReals(5000);
+    exec(QStringLiteral("create table r(n)"));
+    conn.execute(QStringLiteral("begin"));
+    SqliteStatement insert = conn.prepare(QStringLiteral("insert into r values(?1)"));
+    for (const double value : values) {
+        insert.bindReal(1, value);
+        insert.step();
+        insert.reset();
+    }
+    insert.finalize();
+    conn.execute(QStringLiteral("commit"));
+    const QString file = path(QStringLiteral("r.sql"));
+    ASSERT_EQ(dm.ExportInsertFile(&conn, nullptr, QStringLiteral("r"), file), int64_t(values.size()));
+    const QString copy = path(QStringLiteral("copy.db"));
+    EXPECT_EQ(Shell(copy, QStringLiteral("create table r(n);\nbegin;\n.read ") + file + QStringLiteral("\ncommit;\n"),
+                    {QStringLiteral("-bail")}),
+              QString());
+    SqliteConnection other;
+    other.setDriver(EngineLibrary());
+    other.setDatabase(copy);
+    other.open();
+    SqliteStatement back = other.prepare(QStringLiteral("select n from r order by rowid"));
+    int differ = 0;
+    for (const double value : values) {
+        ASSERT_TRUE(back.step());
+        if (back.columnType(0) != SQLITE_FLOAT || back.columnReal(0) != value) {
+            ADD_FAILURE() << QString::asprintf("%a", value).toStdString() << " came back as "
+                          << back.columnBytes(0).toStdString();
+            if (++differ > 5)
+                return;
+        }
+    }
+    EXPECT_FALSE(back.step());
 }
 
 TEST_F(DmExportTest, csv_reads_back_whole_through_a_csv_parser)

@@ -1,5 +1,5 @@
 #pragma once
-// The import dialog both import plug-ins show: connect, pick a table, look at
+// The import dialog every import plug-in shows: connect, pick a table, look at
 // its first rows, choose structure or structure + data, and "Go!". The
 // source's own connection fields and data access come from a subclass.
 #include "import_run.h"

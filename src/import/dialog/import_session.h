@@ -16,8 +16,9 @@ class ImportDialog;
 // Makes the dialog of one item; parent is the owner's window (or null).
 using DialogFactory = std::function<std::unique_ptr<ImportDialog>(int item, ImportChannel channel, QWidget *parent)>;
 
-// The channel over the manager's callback: SQL text as command 0, the end of
-// a run as command 2, both with context.
+// The channel over the manager's callback: SQL text (kRunSql), rows with
+// bound values where the manager takes them (kRunRows) and the end of a run
+// (kImportEnded), each with context.
 ImportChannel CallbackChannel(suite::ImportCallback callback, intptr_t context);
 
 // The body of do_import: runs the item's dialog modally and returns 0.

@@ -1,5 +1,5 @@
 #pragma once
-// Rows with bound values over the manager's import callback (command 3).
+// Rows with bound values over the manager's import callback (kRunRows).
 #include "contracts/suite_contract.h"
 #include "import_run.h"
 

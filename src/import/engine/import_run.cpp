@@ -2,6 +2,7 @@
 
 #include "import_engine.h"
 #include "sql_names.h"
+#include "sql_real.h"
 
 #include <algorithm>
 #include <charconv>
@@ -111,107 +112,6 @@ template <class Number> void AppendNumber(QByteArray &out, Number value)
     out.append(buffer, result.ptr - buffer);
 }
 
-// What SQLite's own decimal parser makes of the significand s and decimal
-// exponent e of a literal, with its intermediate type F; NaN where it takes
-// paths not followed here.
-template <class F> double SqliteReadsDecimal(int64_t s, int e)
-{
-    const bool down = e < 0;
-    int steps = std::abs(e);
-    if (down) {
-        while (s % 10 == 0 && steps > 0)
-            --steps, s /= 10;
-    } else {
-        while (s < std::numeric_limits<int64_t>::max() / 10 && steps > 0)
-            --steps, s *= 10;
-    }
-    if (steps == 0)
-        return double(s);
-    if (steps > 307)
-        return std::nan("");
-    F scale = 1;
-    while (steps % 22 != 0)
-        scale *= F(1e1), --steps;
-    while (steps > 0)
-        scale *= F(1e22), steps -= 22;
-    return down ? double(F(s) / scale) : double(F(s) * scale);
-}
-
-// True when SQLite reads digits, the shortest scientific form of value,
-// back as value.
-// Its parser scales in extended precision and can miss the last bit.
-bool SqliteReadsExactly(const char *digits, const char *end, double value)
-{
-    int64_t s = 0;
-    int e = 0;
-    bool fraction = false;
-    const char *p = digits;
-    if (p < end && *p == '-')
-        ++p;
-    for (; p < end && *p != 'e'; ++p) {
-        if (*p == '.') {
-            fraction = true;
-            continue;
-        }
-        s = s * 10 + (*p - '0');
-        e -= fraction ? 1 : 0;
-    }
-    if (p < end) {
-        int exponent = 0;
-        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
-        e += exponent;
-    }
-    const double magnitude = std::fabs(value);
-    return SqliteReadsDecimal<long double>(s, e) == magnitude && SqliteReadsDecimal<double>(s, e) == magnitude;
-}
-
-// A real as SQL that SQLite evaluates to exactly the same double: its
-// shortest decimal digits where SQLite reads them back exactly, otherwise
-// mantissa and power of two, which every step of SQLite's arithmetic keeps
-// exact.
-void AppendReal(QByteArray &out, double value)
-{
-    if (std::isnan(value)) {
-        out += "NULL";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value > 0 ? "9e999" : "-9e999";
-        return;
-    }
-    constexpr double kExactWhole = 9007199254740992.0; // 2^53
-    if (value == std::trunc(value) && std::fabs(value) < kExactWhole) {
-        AppendNumber(out, int64_t(value));
-        out += ".0"; // a real, not an integer
-        return;
-    }
-    // Scientific: at most 17 digits before the exponent, which SQLite's
-    // parser takes in whole.
-    char buffer[32];
-    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
-    if (SqliteReadsExactly(buffer, end, value)) {
-        out.append(buffer, end - buffer);
-        return;
-    }
-    int exponent = 0;
-    int64_t mantissa = int64_t(std::ldexp(std::frexp(value, &exponent), 53));
-    exponent -= 53;
-    while (mantissa % 2 == 0) {
-        mantissa /= 2;
-        ++exponent;
-    }
-    out += '(';
-    AppendNumber(out, mantissa);
-    out += ".0";
-    for (; exponent != 0;) {
-        const int step = std::min(std::abs(exponent), 62);
-        out += exponent > 0 ? '*' : '/';
-        AppendNumber(out, int64_t(1) << step);
-        exponent += exponent > 0 ? -step : step;
-    }
-    out += ')';
-}
-
 // The shortest decimal that reads back as the same double.
 QByteArray ShortestDigits(double value)
 {
@@ -239,7 +139,7 @@ void AppendValue(QByteArray &out, const SourceCell &cell, const ColumnPlan &plan
         if (plan.textAffinity && std::isfinite(cell.real)) {
             AppendQuoted(out, ShortestDigits(cell.real));
         } else {
-            AppendReal(out, cell.real);
+            out += FloatToSQL(cell.real);
         }
         return;
     case SourceCell::Type::Exact:

@@ -24,9 +24,9 @@ using CopyProgress = std::function<bool(int64_t rowsCopied)>;
 // message, which the import's own message then carries.
 using RefusalReason = std::function<QString()>;
 
-// How an import talks to the manager: SQL text (callback command 0), rows
-// with bound values where the manager takes them, and the end of a run with
-// the target name (command 2).
+// How an import talks to the manager: SQL text (kRunSql), rows with bound
+// values where the manager takes them (kRunRows), and the end of a run with
+// the target name (kImportEnded).
 struct ImportChannel {
     SqlSender send;
     RowSender sendRows{}; // empty: rows go as multi-row INSERT text

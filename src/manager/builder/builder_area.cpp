@@ -133,16 +133,30 @@ void BuilderArea::closeAll()
 TJoinItem *BuilderArea::makeJoin(int type, TTablePanel *source, const QString &sourceColumn, TTablePanel *target,
                                  const QString &targetColumn)
 {
-    const builder::Join join =
-        builder::OrientJoin(snapshot(), type, source->id(), sourceColumn, target->id(), targetColumn);
-    TTablePanel *left = panel(join.leftId);
-    TTablePanel *joined = panel(join.joinedId);
-    if (!left || !joined)
+    return addJoin(builder::OrientJoin(snapshot(), type, source->id(), sourceColumn, target->id(), targetColumn));
+}
+
+void BuilderArea::loadJoins(const std::vector<builder::BuilderFile::JoinRecord> &records)
+{
+    for (const builder::Join &join : builder::LoadedJoins(snapshot(), records))
+        addJoin(join);
+    redrawJoins();
+}
+
+TJoinItem *BuilderArea::addJoin(const builder::Join &join)
+{
+    const TTablePanel *left = panel(join.leftId);
+    const TTablePanel *joined = panel(join.joinedId);
+    if (!left || !joined || !panel(join.ownerId))
         return nullptr;
-    TTablePanel *owner = panel(join.ownerId);
-    auto *item = new TJoinItem(this, join.type, owner ? owner : source, left, join.leftColumn, joined,
-                               join.joinedColumn);
-    item->setToolTip(builder::JoinToolTip(type, source->table(), sourceColumn, target->table(), targetColumn));
+    auto *item = new TJoinItem(this, join);
+    // Named as it was made: from its owner, the panel it was dragged from or
+    // the file's left panel, to the other one.
+    const bool fromLeft = join.ownerId == join.leftId;
+    item->setToolTip(fromLeft ? builder::JoinToolTip(join.type, left->table(), join.leftColumn, joined->table(),
+                                                     join.joinedColumn)
+                              : builder::JoinToolTip(join.type, joined->table(), join.joinedColumn, left->table(),
+                                                     join.leftColumn));
     connect(item, &TJoinItem::clicked, this, [this, item] { openJoinEditor(item); });
     m_joins.push_back(item);
     item->show();
@@ -194,7 +208,7 @@ builder::Layout BuilderArea::snapshot() const
     // Each panel's join list in turn, in the order its joins were made.
     for (const TTablePanel *panel : m_panels) {
         for (const TJoinItem *item : m_joins) {
-            if (item->owner() == panel)
+            if (item->join().ownerId == panel->id())
                 layout.joins.push_back(item->join());
         }
     }

@@ -45,10 +45,11 @@ public:
     void closePanel(TTablePanel *panel);
     void closeAll();
     // A join made by dropping sourceColumn of source onto targetColumn of
-    // target (or loaded with source as the left side), oriented as the
-    // master and the existing joins require.
+    // target, oriented as the master and the existing joins require.
     TJoinItem *makeJoin(int type, TTablePanel *source, const QString &sourceColumn, TTablePanel *target,
                         const QString &targetColumn);
+    // The joins of a builder file over the panels placed from it.
+    void loadJoins(const std::vector<builder::BuilderFile::JoinRecord> &records);
     void destroyJoin(TJoinItem *item);
     void openJoinEditor(TJoinItem *item);
     // Places the join buttons and repaints the lines.
@@ -69,6 +70,7 @@ private:
     void onJoinDeleted();
     void onJoinExchanged();
     TTablePanel *draggedPanel(const QMimeData *data) const;
+    TJoinItem *addJoin(const builder::Join &join);
 
     std::vector<TTablePanel *> m_panels;
     std::vector<TJoinItem *> m_joins;

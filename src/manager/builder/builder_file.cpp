@@ -280,7 +280,8 @@ std::vector<Join> LoadedJoins(const Layout &layout, const std::vector<BuilderFil
     Layout growing = layout;
     std::vector<Join> made;
     for (const BuilderFile::JoinRecord &record : records) {
-        if (!layout.panel(record.leftId) || !layout.panel(record.joinedId))
+        // A drop needs two panels: a panel never joins itself.
+        if (record.leftId == record.joinedId || !layout.panel(record.leftId) || !layout.panel(record.joinedId))
             continue;
         const Join join = OrientJoin(growing, record.type, record.leftId, record.leftColumn, record.joinedId,
                                      record.joinedColumn);

@@ -108,7 +108,7 @@ std::optional<BuilderFile> ReadBuilderFile(const QString &path, QString *error);
 
 // The joins of a loaded file over the panels placed from it, in file order,
 // each made by the orientation rule with its left panel as source; records
-// naming an id no panel has are dropped.
+// naming an id no panel has, or one panel on both sides, are dropped.
 std::vector<Join> LoadedJoins(const Layout &layout, const std::vector<BuilderFile::JoinRecord> &records);
 
 } // namespace tessaly::builder

@@ -1,5 +1,6 @@
 #include "join_editor.h"
 
+#include "builder_area.h"
 #include "table_panel.h"
 
 #include <QButtonGroup>
@@ -24,10 +25,7 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-TJoinItem::TJoinItem(QWidget *area, int type, TTablePanel *owner, TTablePanel *left, const QString &leftColumn,
-                     TTablePanel *joined, const QString &joinedColumn)
-    : QToolButton(area), m_type(type), m_owner(owner), m_left(left), m_leftColumn(leftColumn), m_joined(joined),
-      m_joinedColumn(joinedColumn)
+TJoinItem::TJoinItem(BuilderArea *area, const builder::Join &join) : QToolButton(area), m_area(area), m_join(join)
 {
     setObjectName(QStringLiteral("TJoinItem"));
     setText(QStringLiteral(".."));
@@ -35,26 +33,34 @@ TJoinItem::TJoinItem(QWidget *area, int type, TTablePanel *owner, TTablePanel *l
     setFocusPolicy(Qt::NoFocus);
 }
 
+TTablePanel *TJoinItem::owner() const
+{
+    return m_area->panel(m_join.ownerId);
+}
+
+TTablePanel *TJoinItem::left() const
+{
+    return m_area->panel(m_join.leftId);
+}
+
+TTablePanel *TJoinItem::joined() const
+{
+    return m_area->panel(m_join.joinedId);
+}
+
 bool TJoinItem::touches(const TTablePanel *panel) const
 {
-    return panel && (m_left == panel || m_joined == panel || m_owner == panel);
+    return panel && (panel->id() == m_join.leftId || panel->id() == m_join.joinedId || panel->id() == m_join.ownerId);
 }
 
 void TJoinItem::exchange()
 {
-    std::swap(m_left, m_joined);
-    std::swap(m_leftColumn, m_joinedColumn);
-}
-
-builder::Join TJoinItem::join() const
-{
-    const auto id = [](const TTablePanel *panel) { return panel ? panel->id() : QString(); };
-    return {m_type, id(m_owner), id(m_left), m_leftColumn, id(m_joined), m_joinedColumn};
+    builder::ExchangeSides(m_join);
 }
 
 QColor TJoinItem::colour() const
 {
-    switch (m_type) {
+    switch (m_join.type) {
     case builder::kInnerJoin: return Qt::red;
     case builder::kLeftJoin: return Qt::blue;
     default: return Qt::black;
@@ -63,9 +69,11 @@ QColor TJoinItem::colour() const
 
 void TJoinItem::placeBetweenPanels()
 {
-    if (!m_left || !m_joined)
+    const TTablePanel *leftPanel = left();
+    const TTablePanel *joinedPanel = joined();
+    if (!leftPanel || !joinedPanel)
         return;
-    const QPoint middle = (m_left->pos() + m_joined->pos()) / 2;
+    const QPoint middle = (leftPanel->pos() + joinedPanel->pos()) / 2;
     move(middle - QPoint(kSide / 2, kSide / 2));
     if (m_shownColour != colour()) {
         m_shownColour = colour();

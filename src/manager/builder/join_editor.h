@@ -12,43 +12,39 @@ class QRadioButton;
 
 namespace tessaly {
 
+class BuilderArea;
 class TTablePanel;
 
 // A join between two table panels, shown as its ".." button half-way
-// between them. owner is the panel whose join list holds it (the one the
-// column was dragged from, or the left panel when loaded).
+// between them. It holds the join by panel ids and finds the panels on its
+// area, so a panel that is gone is never reached through it.
 class TJoinItem final : public QToolButton {
     Q_OBJECT
 
 public:
     static constexpr int kSide = 16;
 
-    TJoinItem(QWidget *area, int type, TTablePanel *owner, TTablePanel *left, const QString &leftColumn,
-              TTablePanel *joined, const QString &joinedColumn);
+    TJoinItem(BuilderArea *area, const builder::Join &join);
 
-    int type() const { return m_type; }
-    void setType(int type) { m_type = type; }
-    TTablePanel *owner() const { return m_owner; }
-    TTablePanel *left() const { return m_left; }
-    TTablePanel *joined() const { return m_joined; }
-    QString leftColumn() const { return m_leftColumn; }
-    QString joinedColumn() const { return m_joinedColumn; }
+    int type() const { return m_join.type; }
+    void setType(int type) { m_join.type = type; }
+    TTablePanel *owner() const;
+    TTablePanel *left() const;
+    TTablePanel *joined() const;
+    QString leftColumn() const { return m_join.leftColumn; }
+    QString joinedColumn() const { return m_join.joinedColumn; }
     bool touches(const TTablePanel *panel) const;
     // Swaps the left and the joined side.
     void exchange();
-    builder::Join join() const;
+    const builder::Join &join() const { return m_join; }
     // Its line's colour: red for INNER JOIN, blue for LEFT JOIN, else black.
     QColor colour() const;
     // Centres the button between the panels' top-left corners, in its colour.
     void placeBetweenPanels();
 
 private:
-    int m_type;
-    QPointer<TTablePanel> m_owner;
-    QPointer<TTablePanel> m_left;
-    QString m_leftColumn;
-    QPointer<TTablePanel> m_joined;
-    QString m_joinedColumn;
+    BuilderArea *m_area;
+    builder::Join m_join;
     QColor m_shownColour;
 };
 

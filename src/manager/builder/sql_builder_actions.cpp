@@ -213,13 +213,7 @@ void TfSQLbuilder::applyFile(const builder::BuilderFile &file)
         for (const QString &column : block.ticked)
             panel->tick(column);
     }
-    for (const builder::BuilderFile::JoinRecord &record : file.joins) {
-        TTablePanel *left = m_area->panel(record.leftId);
-        TTablePanel *joined = m_area->panel(record.joinedId);
-        if (left && joined && left != joined)
-            m_area->makeJoin(record.type, left, record.leftColumn, joined, record.joinedColumn);
-    }
-    m_area->redrawJoins();
+    m_area->loadJoins(file.joins);
     QStringList problems = file.problems;
     if (!missing.isEmpty())
         problems << QStringLiteral("These tables are not in the database and were left out: ") +

@@ -17,7 +17,7 @@
 namespace tessaly {
 namespace {
 
-// VCL filter text ("Label (*.x)|*.x|...") as a Qt name filter list.
+// A file filter in the "Label (*.x)|*.x|..." form as a Qt name filter list.
 QString QtFilter(const QString &filter)
 {
     const QStringList parts = filter.split(u'|');

@@ -4,38 +4,15 @@
 #include "data/export_file.h"
 #include "data/xml_packet.h"
 #include "sql_names.h"
+#include "sql_real.h"
 
 #include <QRegularExpression>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <sqlite3.h>
-#include <string_view>
 
 namespace tessaly {
 namespace {
-
-// A real as an SQL literal: the shortest text that reads back as the same
-// number, kept a REAL by a point or an exponent. SQLite stores no NaN (it
-// becomes NULL); infinities take the literal SQLite's quote() writes.
-QString RealLiteral(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("null");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("9.0e+999") : QStringLiteral("-9.0e+999");
-    char buffer[64];
-    char *end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    if (std::string_view(buffer, size_t(end - buffer)).find_first_of(".e") != std::string_view::npos)
-        return QString::fromLatin1(buffer, end - buffer);
-    // A whole number: past 17 digits the fixed form spells out the binary
-    // value, the exponent form keeps to the shortest digits.
-    if (end - buffer - (value < 0) > 17) {
-        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
-        return QString::fromLatin1(buffer, end - buffer);
-    }
-    return QString::fromLatin1(buffer, end - buffer) + QStringLiteral(".0");
-}
 
 // A value as the INSERT forms write it, by its storage class, so that the
 // script stores the same class again: numbers bare, text quoted, BLOBs as
@@ -47,7 +24,7 @@ QString InsertValueText(const SqlValue &value)
     switch (value.type) {
     case SqlValue::Null: return QStringLiteral("null");
     case SqlValue::Integer: return QString::number(qlonglong(value.integer));
-    case SqlValue::Float: return RealLiteral(value.real);
+    case SqlValue::Float: return QString::fromLatin1(FloatToSQL(value.real));
     case SqlValue::Blob: return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.bytes.toHex().toUpper()));
     case SqlValue::Text: break;
     }

@@ -87,11 +87,6 @@ SqliteField FieldFromDeclType(const QString &name, const QString &declType, bool
     return field;
 }
 
-int TextFieldWidth()
-{
-    return g_textWidth;
-}
-
 void SetTextFieldWidth(int width)
 {
     g_textWidth = width;

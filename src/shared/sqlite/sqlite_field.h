@@ -41,7 +41,6 @@ struct SqliteField {
 SqliteField FieldFromDeclType(const QString &name, const QString &declType, bool typed);
 
 // Width of string fields for columns declared "text" (the data module sets it).
-int TextFieldWidth();
 void SetTextFieldWidth(int width);
 
 } // namespace tessaly

@@ -138,11 +138,6 @@ void SqliteStatement::bindColumn(int index, const SqliteStatement &source, int c
         fail(rc);
 }
 
-int SqliteStatement::parameterCount() const
-{
-    return m_stmt ? m_engine->sqlite3_bind_parameter_count(m_stmt) : 0;
-}
-
 bool SqliteStatement::step()
 {
     if (!m_stmt)

@@ -43,7 +43,6 @@ public:
     // Binds column of source's current row as it is stored, without a copy:
     // valid until source moves on.
     void bindColumn(int index, const SqliteStatement &source, int column);
-    int parameterCount() const;
 
     // Next row: true while rows come, false when done.
     bool step();

@@ -65,15 +65,9 @@ public:
     // order: a seek into the key's index, not a walk from the first row.
     std::vector<SqliteRow> rowsBeside(const RowKey &key, bool after, int count);
 
-    // Edits go straight to the database; only the given fields are written.
-    void updateRow(const RowKey &key, const std::vector<std::pair<int, SqlValue>> &values);
-    void updateRow(int64_t rowid, const std::vector<std::pair<int, SqlValue>> &values)
-    {
-        updateRow(RowKey::byRowId(m_rowIdName, rowid), values);
-    }
+    // Deletes the row key finds, straight in the database; no such row is a failure.
     void deleteRow(const RowKey &key);
     void deleteRow(int64_t rowid) { deleteRow(RowKey::byRowId(m_rowIdName, rowid)); }
-    int64_t insertRow(const std::vector<std::pair<int, SqlValue>> &values);
 
 protected:
     void settle() const override;
@@ -82,7 +76,6 @@ private:
     enum class KeyedOpen { Keyed, Failed, View };
     void describe();
     KeyedOpen prepareKeyed(const QString &alias);
-    QString columnList() const;
     // The cursor's rows: values row after row, one allocation per page.
     struct Page {
         std::vector<int64_t> rowids;

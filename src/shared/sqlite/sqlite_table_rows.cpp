@@ -79,24 +79,6 @@ void SqliteTable::changedOne(const RowKey &key) const
     throw SqliteError(QStringLiteral("No row has the %1").arg(key.label()));
 }
 
-void SqliteTable::updateRow(const RowKey &key, const std::vector<std::pair<int, SqlValue>> &values)
-{
-    requireWritable(key);
-    if (values.empty())
-        return;
-    QStringList sets;
-    for (size_t i = 0; i < values.size(); ++i)
-        sets << QStringLiteral("%1 = ?%2").arg(QuoteIdentifier(m_fields.at(size_t(values[i].first)).name)).arg(i + 1);
-    SqliteStatement statement = m_connection->prepare(
-        QStringLiteral("update %1 set %2 where %3")
-            .arg(QuoteIdentifier(m_tableName), sets.join(u", "), key.condition(int(values.size()) + 1)));
-    for (size_t i = 0; i < values.size(); ++i)
-        statement.bindValue(int(i) + 1, values[i].second);
-    key.bind(statement, int(values.size()) + 1);
-    statement.step();
-    changedOne(key);
-}
-
 void SqliteTable::deleteRow(const RowKey &key)
 {
     requireWritable(key);
@@ -107,31 +89,6 @@ void SqliteTable::deleteRow(const RowKey &key)
     changedOne(key);
     m_count.reset();
     m_marks.clear();
-}
-
-int64_t SqliteTable::insertRow(const std::vector<std::pair<int, SqlValue>> &values)
-{
-    if (!m_open || readOnly())
-        throw SqliteError(QStringLiteral("%1 is read-only").arg(m_tableName));
-    QString sql = QStringLiteral("insert into %1").arg(QuoteIdentifier(m_tableName));
-    if (values.empty()) {
-        sql += QStringLiteral(" default values");
-    } else {
-        QStringList names;
-        QStringList marks;
-        for (size_t i = 0; i < values.size(); ++i) {
-            names << QuoteIdentifier(m_fields.at(size_t(values[i].first)).name);
-            marks << QStringLiteral("?%1").arg(i + 1);
-        }
-        sql += QStringLiteral(" (%1) values (%2)").arg(names.join(u", "), marks.join(u", "));
-    }
-    SqliteStatement statement = m_connection->prepare(sql);
-    for (size_t i = 0; i < values.size(); ++i)
-        statement.bindValue(int(i) + 1, values[i].second);
-    statement.step();
-    m_count.reset();
-    m_marks.clear();
-    return m_connection->lastInsertRowId();
 }
 
 } // namespace tessaly

@@ -41,7 +41,7 @@ Trel_def *AddLink(Tmodel &model, int32_t master, int32_t slave, const QString &n
     return model.addLink(link);
 }
 
-// ORDERS(id, name) and ITEMS(id, order_id), the shop of the documented example.
+// ORDERS(id, name) and ITEMS(id, order_id): a shop's orders and their items.
 void BuildShop(Tmodel &model)
 {
     AddTable(model, 1, QStringLiteral("ORDERS"),
@@ -66,7 +66,7 @@ QStringList Triggers(const Tmodel &model)
     return lines;
 }
 
-TEST(CreateScript, documented_example_line_for_line)
+TEST(CreateScript, tables_and_the_triggers_of_their_link_come_out_line_for_line)
 {
     Tmodel model;
     BuildShop(model);

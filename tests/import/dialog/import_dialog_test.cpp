@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +61,8 @@ TEST_F(ImportDialogTest, common_controls_carry_their_names_captions_and_looks)
 
     auto *table = find<QPlainTextEdit>("table");
     EXPECT_TRUE(table->isReadOnly());
-    EXPECT_TRUE(QFontInfo(table->font()).fixedPitch());
+    // The font the dialog chose, whatever fonts the machine has.
+    EXPECT_EQ(table->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     EXPECT_EQ(table->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -224,7 +224,7 @@ TEST(ImportNames, target_names_are_cleaned_unique_and_quoted_where_sql_needs_it)
     }
 }
 
-TEST(ImportCreate, the_customer_example_comes_out_byte_for_byte)
+TEST(ImportCreate, each_column_takes_the_type_of_its_kind_one_per_line)
 {
     const MemorySourceTable customer({{QStringLiteral("ID"), SourceKind::Integer, 0},
                                       {QStringLiteral("NAME"), SourceKind::String, 40},

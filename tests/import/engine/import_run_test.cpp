@@ -4,6 +4,7 @@
 #include "import_rows.h"
 #include "import_run.h"
 #include "memory_source_table.h"
+#include "random_reals.h"
 
 #include <QDir>
 #include <QProcess>
@@ -215,20 +216,7 @@ TEST_F(ImportRunTest, reals_keep_every_bit_as_bound_rows)
 
 void ImportRunTest::checkRealsKeepEveryBit()
 {
-    // SQLite's decimal parser misses the last bit of some 17-digit literals:
-    // random bit patterns reach every exponent, subnormals included.
-    std::mt19937_64 random(2026);
-    std::vector<double> values{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-                               std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
-                               -std::numeric_limits<double>::denorm_min(), 9007199254740993.0, 0.1, -2.5e-6,
-                               1.2345678901234567e-300};
-    while (values.size() < 5000) {
-        const uint64_t bits = random();
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        if (std::isfinite(value))
-            values.push_back(value);
-    }
+    const std::vector<double> values = tessaly::test::RandomBitReals(5000);
     MemorySourceTable table({{QStringLiteral("r"), SourceKind::Float, 0}, {QStringLiteral("b"), SourceKind::Blob, 0}},
                             int64_t(values.size()),
                             [&](int64_t row, int) { return SourceCell::fromReal(values[size_t(row)]); });
