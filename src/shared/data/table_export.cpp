@@ -2,6 +2,7 @@
 #include "data/module_core.h"
 
 #include "data/export_file.h"
+#include "data/sql_literals.h"
 #include "data/xml_packet.h"
 #include "sql_names.h"
 
@@ -13,7 +14,6 @@
 #include <string_view>
 
 namespace tessaly {
-namespace {
 
 // A real as an SQL literal: the shortest text that reads back as the same
 // number, kept a REAL by a point or an exponent. SQLite stores no NaN (it
@@ -55,6 +55,8 @@ QString InsertValueText(const SqlValue &value)
     quoted.replace(QStringLiteral("\r\n"), QStringLiteral("' || char(13, 10) || '"));
     return quoted;
 }
+
+namespace {
 
 // Streams the rows of an opened table dataset in its field order.
 SqliteStatement StreamRows(SqliteConnection *conn, const SqliteTable &table)
