@@ -1,8 +1,9 @@
 // Quoting proven against the engine itself: names through QuoteIdentifier
 // and values through QuoteString and the exports' writers, parsed by the
 // loaded SQLite library in an in-memory database, come back exactly: names
-// and text byte for byte, reals bit for bit, BLOBs byte for byte. Byte 0
-// picks what the rest of the input is.
+// and text byte for byte, integers and BLOBs as they were, reals bit for bit
+// as the digits written (the engine's own reading may be one unit off, see
+// RealComesBack). Byte 0 picks what the rest of the input is.
 #include "fuzz_text.h"
 #include "real_writer.h"
 #include "sql_names.h"
@@ -98,7 +99,7 @@ void TextComesBack(const QString &value)
     Require(exported.ok && exported.type == SQLITE_TEXT && exported.bytes == value.toUtf8());
 }
 
-// How many doubles lie between a and b, plus one; 0 when they are the same.
+// How many units in the last place a and b lie apart; 0 for the same number.
 uint64_t UnitsApart(double a, double b)
 {
     auto ordered = [](double d) {
@@ -128,9 +129,10 @@ void RealComesBack(double value)
             Require(back.real == value);
         else
             Require(parsed.ptr == text.constData() + text.size() && std::memcmp(&read, &value, sizeof value) == 0);
-        // SQLite before 3.43 does not round every decimal correctly (even
-        // twenty digits miss by one unit in the last place now and then);
-        // its reading may be that one unit off, never more.
+        // The engine's own reading of decimals (SQLite 3.40 here) is not
+        // always correctly rounded: about one number in two hundred, mostly
+        // near the smallest, reads one unit in the last place off, whatever
+        // the digits (twenty included). One unit is its error, never more.
         Require(UnitsApart(back.real, value) <= 1);
     }
 }
