@@ -12,6 +12,7 @@ namespace tessaly::import {
 namespace {
 
 constexpr qint64 kChunkBytes = 1 << 20;
+constexpr qint64 kMinChunkBytes = 4096;
 
 // The locale's character set when it is an 8-bit one; on a UTF-8 (or plain
 // ASCII) locale the 8-bit files people meet are Windows-1252, else Latin-1.
@@ -83,7 +84,8 @@ CsvReader::CsvReader(QIODevice *device, const CsvFormat &format)
     : m_device(device), m_format(format), m_decoder(DecoderFor(format.encoding)),
       m_decode(format.encoding != CsvEncoding::Utf8)
 {
-    m_raw.resize(kChunkBytes);
+    // A small file takes a small buffer; a large one is read a chunk at a time.
+    m_raw.resize(std::clamp(device->bytesAvailable(), kMinChunkBytes, kChunkBytes));
 }
 
 CsvReader::~CsvReader() = default;
@@ -91,7 +93,7 @@ CsvReader::~CsvReader() = default;
 bool CsvReader::fill()
 {
     while (!m_deviceDone) {
-        const qint64 got = m_device->read(m_raw.data(), kChunkBytes);
+        const qint64 got = m_device->read(m_raw.data(), m_raw.size());
         if (got < 0)
             throw ImportError(QStringLiteral("The file could not be read: %1").arg(m_device->errorString()));
         if (got == 0) {

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
 
 namespace tessaly::import {
 namespace {
@@ -29,6 +31,21 @@ QString OneLine(QString text)
     return text;
 }
 
+// UTF-8 with a leading U+FEFF kept: it belongs to the value (the file's own
+// byte-order mark is taken off its first line before).
+QString Decoded(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
+// A key that reads back as the key of its Key=Value line.
+bool IsKeyOfALine(const QString &key)
+{
+    return !key.isEmpty() && !key.contains(u'=') && !key.startsWith(u'[') && !key.startsWith(u';') &&
+           !key.startsWith(u'#');
+}
+
 bool SameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -52,7 +69,8 @@ ImportSettings::ImportSettings(QString path) : m_path(std::move(path))
         m_error = file.errorString();
         return;
     }
-    parse(file.read(kMaxFileSize + 1));
+    // Sized to the file: a buffer of the largest size would cost every read.
+    parse(file.read(std::min(file.size(), kMaxFileSize) + 1));
 }
 
 void ImportSettings::parse(const QByteArray &data)
@@ -69,7 +87,7 @@ void ImportSettings::parse(const QByteArray &data)
             text = text.mid(3).trimmed();
         const qsizetype close = text.indexOf(']');
         if (text.startsWith('[') && close > 0) {
-            const QString name = QString::fromUtf8(text.mid(1, close - 1)).trimmed();
+            const QString name = Decoded(text.mid(1, close - 1)).trimmed();
             current = find(name);
             if (!current) {
                 m_sections.push_back({name, {}, {}, false});
@@ -86,8 +104,8 @@ void ImportSettings::parse(const QByteArray &data)
         const qsizetype equals = text.indexOf('=');
         if (equals <= 0 || text.startsWith(';') || text.startsWith('#'))
             continue;
-        const QString key = QString::fromUtf8(text.left(equals)).trimmed();
-        const QString value = QString::fromUtf8(text.mid(equals + 1)).trimmed();
+        const QString key = Decoded(text.left(equals)).trimmed();
+        const QString value = Decoded(text.mid(equals + 1)).trimmed();
         bool seen = false;
         for (const auto &entry : current->entries)
             seen = seen || SameName(entry.first, key);
@@ -148,17 +166,21 @@ bool ImportSettings::readBool(const QString &section, const QString &key, bool f
     return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void ImportSettings::writeString(const QString &section, const QString &key, const QString &value)
+bool ImportSettings::writeString(const QString &section, const QString &key, const QString &value)
 {
+    const QString name = OneLine(key).trimmed();
+    if (!IsKeyOfALine(name))
+        return false;
     Section &s = sectionForWrite(section);
     const QString line = OneLine(value).trimmed();
     for (auto &entry : s.entries) {
-        if (SameName(entry.first, key)) {
+        if (SameName(entry.first, name)) {
             entry.second = line;
-            return;
+            return true;
         }
     }
-    s.entries.emplace_back(OneLine(key).trimmed(), line);
+    s.entries.emplace_back(name, line);
+    return true;
 }
 
 void ImportSettings::writeInteger(const QString &section, const QString &key, int value)

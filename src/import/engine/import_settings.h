@@ -21,7 +21,9 @@ public:
     // A value that is not a number reads as fallback.
     int readInteger(const QString &section, const QString &key, int fallback) const;
     bool readBool(const QString &section, const QString &key, bool fallback) const;
-    void writeString(const QString &section, const QString &key, const QString &value);
+    // False, writing nothing, for a key the file cannot hold as one: blank,
+    // holding "=", or starting with "[", ";" or "#" (a section or a comment).
+    bool writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     // Written as 1 or 0.
     void writeBool(const QString &section, const QString &key, bool value);

@@ -4,6 +4,7 @@
 #include "source_table.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <map>
 
 namespace tessaly::import::odbc {
@@ -12,6 +13,7 @@ QString QuoteConnectionValue(const QString &value)
 {
     const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{'))
                        && !value.contains(QLatin1Char('}')) && !value.contains(QLatin1Char('='))
+                       && !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'))
                        && (value.isEmpty()
                            || (!value.front().isSpace() && !value.back().isSpace() && value.front() != QLatin1Char('"')));
     if (plain)
@@ -131,6 +133,15 @@ std::vector<std::pair<QString, QString>> SavedConnectionStringParts(const QStrin
 {
     auto parts = ConnectionStringParts(text);
     std::erase_if(parts, [](const auto &part) { return IsPasswordKey(part.first); });
+    // The settings file keeps one value per name; the first is the one a
+    // connection goes by, so a repeated name must not overwrite it.
+    QSet<QString> seen;
+    std::erase_if(parts, [&](const auto &part) {
+        const QString key = KeyOf(part.first);
+        const bool repeated = seen.contains(key);
+        seen.insert(key);
+        return repeated;
+    });
     return parts;
 }
 

@@ -11,7 +11,7 @@
 namespace tessaly::import::odbc {
 
 // A value as an ODBC string holds it: as it is, or in braces with "}" doubled
-// when it holds ";", "{", "}", "=", leading/trailing blanks or starts with a
+// when it holds ";", "{", "}", "=", a line break, leading/trailing blanks or starts with a
 // double quote (which a splitter would take for a quoted value).
 QString QuoteConnectionValue(const QString &value);
 
@@ -41,7 +41,8 @@ QString AccessFileName(const QString &text);
 QStringList SplitConnectionString(const QString &text);
 // One (name, value) per part, split at the first "="; the value keeps its braces.
 std::vector<std::pair<QString, QString>> ConnectionStringParts(const QString &text);
-// The parts to save: every part whose name holds neither "password" nor "pwd".
+// The parts to save: every part whose name holds neither "password" nor "pwd",
+// a name given twice only its first time (the value a connection goes by).
 std::vector<std::pair<QString, QString>> SavedConnectionStringParts(const QString &text);
 // A value without its braces ("}}" back to "}") or surrounding double quotes.
 QString UnquoteConnectionValue(const QString &value);

@@ -2,6 +2,7 @@
 #include "data/module_core.h"
 
 #include "data/export_file.h"
+#include "data/sql_literals.h"
 #include "data/xml_packet.h"
 #include "sql_names.h"
 #include "sql_real.h"
@@ -12,7 +13,6 @@
 #include <sqlite3.h>
 
 namespace tessaly {
-namespace {
 
 // A value as the INSERT forms write it, by its storage class, so that the
 // script stores the same class again: numbers bare, text quoted, BLOBs as
@@ -32,6 +32,8 @@ QString InsertValueText(const SqlValue &value)
     quoted.replace(QStringLiteral("\r\n"), QStringLiteral("' || char(13, 10) || '"));
     return quoted;
 }
+
+namespace {
 
 // Streams the rows of an opened table dataset in its field order.
 SqliteStatement StreamRows(SqliteConnection *conn, const SqliteTable &table)

@@ -138,6 +138,37 @@ TEST_F(ImportSettingsTest, a_value_cannot_break_out_of_its_line)
               QStringLiteral("x  [FIREBIRD]  PASSWORD=p"));
 }
 
+// Keys come from connection strings the user types: one that would read as a
+// section header, a comment or another key is refused rather than written.
+TEST_F(ImportSettingsTest, a_key_cannot_break_out_of_its_line)
+{
+    writeFile("[CSV]\r\nENCODING=UTF-16\r\n");
+    ImportSettings settings(path());
+    for (const char *key : {"[CSV]", "[X", ";comment", "#hash", "a=b", " \r\n "}) {
+        EXPECT_FALSE(settings.writeString(QStringLiteral("ADO"), QString::fromLatin1(key), QStringLiteral("v]")))
+            << key;
+    }
+    EXPECT_TRUE(settings.writeString(QStringLiteral("ADO"), QStringLiteral(" x[y] "), QStringLiteral("1")));
+    ASSERT_TRUE(settings.save());
+    const ImportSettings again(path());
+    const std::vector<std::pair<QString, QString>> csv{{QStringLiteral("ENCODING"), QStringLiteral("UTF-16")}};
+    const std::vector<std::pair<QString, QString>> ado{{QStringLiteral("x[y]"), QStringLiteral("1")}};
+    EXPECT_EQ(again.entries(QStringLiteral("CSV")), csv);
+    EXPECT_EQ(again.entries(QStringLiteral("ADO")), ado);
+    EXPECT_TRUE(again.entries(QStringLiteral("X")).empty());
+}
+
+TEST_F(ImportSettingsTest, a_leading_zero_width_no_break_space_stays_in_the_value)
+{
+    const QString value = QStringLiteral("\ufeff[FIREBIRD]");
+    {
+        ImportSettings settings(path());
+        settings.writeString(QStringLiteral("ADO"), QStringLiteral("Extended"), value);
+        ASSERT_TRUE(settings.save());
+    }
+    EXPECT_EQ(ImportSettings(path()).readString(QStringLiteral("ADO"), QStringLiteral("Extended")), value);
+}
+
 TEST_F(ImportSettingsTest, a_huge_file_is_neither_read_nor_overwritten)
 {
     {

@@ -33,6 +33,8 @@ TEST(ConnectionStringTest, ValuesAreQuotedOnlyWhereTheRulesNeedIt)
         {"\"secret\"", "{\"secret\"}"}, // a leading quote would read as quoting
         {"\"abc", "{\"abc}"},
         {"a\"b", "a\"b"},
+        {"l1\nl2", "{l1\nl2}"}, // a line break ends a part outside braces
+        {"a\rb", "{a\rb}"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(QuoteConnectionValue(c.value), c.expected) << c.value.toStdString();
@@ -132,6 +134,15 @@ TEST(ConnectionStringTest, SavedPartsDropEveryPassword)
     const std::vector<std::pair<QString, QString>> expected{
         {"DRIVER", "{PostgreSQL Unicode}"}, {"Server", "h"}, {"UID", "u"}};
     EXPECT_EQ(saved, expected);
+}
+
+TEST(ConnectionStringTest, ARepeatedNameIsSavedWithTheValueTheConnectionUses)
+{
+    const QString text = QStringLiteral("DSN=d;Database=/tmp/a;UID=u; database ={/b;c};uid=v");
+    const auto saved = SavedConnectionStringParts(text);
+    const std::vector<std::pair<QString, QString>> expected{{"DSN", "d"}, {"Database", "/tmp/a"}, {"UID", "u"}};
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(TranslateToOdbc(QStringLiteral("Provider=MSDASQL;") + text).place, QStringLiteral("/tmp/a"));
 }
 
 TEST(ConnectionStringTest, AnyKeyNamingAPasswordIsLeftOutOfTheSavedParts)
