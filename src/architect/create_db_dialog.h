@@ -21,8 +21,8 @@ struct CreateDbResult {
 
 // Builds a new database file from a script: the script runs on a temporary
 // database in the user's temporary folder, which is copied into place only
-// when every statement succeeded and removed in any case. On a failing statement the script editor's caret is
-// left on it.
+// when every statement succeeded and removed in any case. On a failing
+// statement the script editor's caret is left on it.
 CreateDbResult CreateDatabase(QWidget *owner, const QString &databaseName, QsciScintilla *script);
 
 // The "Create database" dialog: target file, engine library and collation,

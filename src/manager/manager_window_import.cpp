@@ -78,16 +78,11 @@ int32_t TfSQL3Window::runImportCommand(uint32_t command, const char *text)
 {
     switch (command) {
     case suite::import_command::kRunSql:
-    case suite::import_command::kRunSqlToo: {
-        Tdm *dm = DataModule();
-        if (!text || !dm)
-            return 0;
-        if (dm->ExecSQL(m_conn.get(), QString::fromUtf8(text), m_importReportsErrors))
-            return 1;
-        m_importError = dm->errorContent();
-        return 0;
-    }
+    case suite::import_command::kRunSqlToo:
+        m_importError.clear(); // the reason handed over is always this command's
+        return text ? runImportSql(QString::fromUtf8(text)) : 0;
     case suite::import_command::kRunRows:
+        m_importError.clear();
         return text ? runImportRows(text) : 1;
     case suite::import_command::kReportsErrors:
         m_importReportsErrors = true;
@@ -106,11 +101,26 @@ int32_t TfSQL3Window::runImportCommand(uint32_t command, const char *text)
     }
 }
 
+int32_t TfSQL3Window::runImportSql(const QString &sql)
+{
+    Tdm *dm = DataModule();
+    if (!dm) {
+        m_importError = QStringLiteral("The database is not open.");
+        return 0;
+    }
+    if (dm->ExecSQL(m_conn.get(), sql, m_importReportsErrors))
+        return 1;
+    m_importError = dm->errorContent();
+    return 0;
+}
+
 int32_t TfSQL3Window::runImportRows(const char *text)
 {
     Tdm *dm = DataModule();
-    if (!dm)
+    if (!dm) {
+        m_importError = QStringLiteral("The database is not open.");
         return 0;
+    }
     if (dm->ExecImportRows(m_conn.get(), text, m_importReportsErrors))
         return 1;
     m_importError = dm->errorContent();

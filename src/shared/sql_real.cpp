@@ -110,6 +110,13 @@ QByteArray PowersOfTwo(double value)
 
 } // namespace
 
+QByteArray ShortestDigits(double x)
+{
+    QByteArray digits;
+    AppendNumber(digits, x);
+    return digits;
+}
+
 QByteArray FloatToSQL(double x)
 {
     if (std::isnan(x))

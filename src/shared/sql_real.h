@@ -12,4 +12,8 @@ namespace tessaly {
 // NULL, is "NULL"; the infinities are written as SQLite's quote() writes them.
 QByteArray FloatToSQL(double x);
 
+// The shortest decimal digits that read back as x ("0.1", "1e+300"), as a
+// text value keeps a real digit for digit.
+QByteArray ShortestDigits(double x);
+
 } // namespace tessaly

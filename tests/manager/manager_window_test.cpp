@@ -891,6 +891,8 @@ TEST_F(ManagerWindowTest, an_import_that_reports_its_own_failures_gets_the_engin
     EXPECT_EQ(window->importCommand(0, "CREATE TABLE Imported (a)"), 1);
     EXPECT_EQ(window->importCommand(0, "CREATE TABLE Imported (a)"), 0);
     EXPECT_EQ(lastError(), QStringLiteral("table Imported already exists"));
+    EXPECT_EQ(window->importCommand(0, "CREATE TABLE Another (a)"), 1);
+    EXPECT_EQ(lastError(), QString()) << "a success leaves no earlier reason behind";
 
     const suite::ImportValue value{suite::ImportValue::Integer, 0, 1, 0, nullptr};
     const suite::ImportRows batch{suite::kImportRowsMagic, sizeof(suite::ImportRows), "INSERT INTO Missing VALUES (?)",

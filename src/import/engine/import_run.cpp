@@ -5,7 +5,6 @@
 #include "sql_real.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -105,21 +104,6 @@ void AppendQuoted(QByteArray &out, const QByteArray &bytes)
     out += '\'';
 }
 
-template <class Number> void AppendNumber(QByteArray &out, Number value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
-}
-
-// The shortest decimal that reads back as the same double.
-QByteArray ShortestDigits(double value)
-{
-    QByteArray digits;
-    AppendNumber(digits, value);
-    return digits;
-}
-
 // How a column's values must be written so that nothing is lost.
 struct ColumnPlan {
     bool textAffinity = false; // numbers other than integers go quoted, digit for digit
@@ -133,7 +117,7 @@ void AppendValue(QByteArray &out, const SourceCell &cell, const ColumnPlan &plan
         out += "NULL";
         return;
     case SourceCell::Type::Integer:
-        AppendNumber(out, cell.integer);
+        out += QByteArray::number(qlonglong(cell.integer));
         return;
     case SourceCell::Type::Real:
         if (plan.textAffinity && std::isfinite(cell.real)) {

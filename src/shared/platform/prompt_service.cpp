@@ -88,7 +88,7 @@ bool ScriptedPromptService::confirm(const QString &question, const QString &titl
 
 bool ScriptedPromptService::ask(const QString &question, const QString &title, const QString &content)
 {
-    m_records.push_back({QStringLiteral("question"), title, question, content});
+    remember({QStringLiteral("question"), title, question, content});
     const auto answer = nextAnswer();
     return answer && answer->toBool();
 }
