@@ -5,6 +5,7 @@
 #include "sql_real.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
