@@ -289,7 +289,8 @@ TEST(LinkKeys, pairs_make_one_key_up_to_a_key_of_the_master_or_a_repeated_field)
         std::vector<std::pair<int32_t, int32_t>> pairs; // master field, slave field
         std::vector<size_t> keySizes;
     };
-    // Master M: a (primary key), b and c (unique together), d; slave S: x, y, z.
+    // Master M: a (primary key), b and c (unique together), a and d (unique
+    // together); slave S: x, y, z.
     const Case cases[] = {
         {"one pair to the primary key", {{1, 11}}, {1}},
         {"two keys to the primary key", {{1, 11}, {1, 12}}, {1, 1}},
@@ -300,6 +301,9 @@ TEST(LinkKeys, pairs_make_one_key_up_to_a_key_of_the_master_or_a_repeated_field)
         {"a master field twice", {{4, 11}, {4, 12}}, {1, 1}},
         {"a slave field twice", {{4, 11}, {2, 11}}, {1, 1}},
         {"pairs of deleted fields drop out", {{9, 11}, {2, 12}, {3, 19}, {3, 13}}, {2}},
+        // The primary key begins the wider unique key (a, d): one key, not two.
+        {"the primary key widened to a unique key", {{1, 11}, {4, 12}}, {2}},
+        {"the widest unique key up to a repeated field", {{1, 11}, {4, 12}, {1, 13}}, {2, 1}},
     };
     Tmodel model;
     Ttable *master = AddTable(model, 1, QStringLiteral("M"), {{1, Field("a", "INTEGER", 0, true)},
@@ -311,6 +315,11 @@ TEST(LinkKeys, pairs_make_one_key_up_to_a_key_of_the_master_or_a_repeated_field)
     both.fieldIds[1] = 2;
     both.fieldIds[2] = 99; // a deleted field
     master->indexes.push_back(both);
+    Tindex_def wider;
+    wider.unique = -1;
+    wider.fieldIds[0] = 1;
+    wider.fieldIds[1] = 4;
+    master->indexes.push_back(wider);
     const Ttable *slave = AddTable(model, 2, QStringLiteral("S"), {{11, Field("x", "TEXT")}, {12, Field("y", "TEXT")},
                                                                    {13, Field("z", "TEXT")}});
     for (const Case &c : cases) {

@@ -129,7 +129,8 @@ TEST_F(LinkEnforcement, a_model_built_table_by_table_refuses_orphans_and_carries
 }
 
 // Every kind of key: two fields, a table referring to itself (twice), two
-// keys between the same tables, a key to a unique field.
+// keys between the same tables, a key to a unique field, a key of two fields
+// to a unique index that begins with the primary key.
 const char kKeys[] = R"(
 CREATE TABLE region (country TEXT, code INTEGER, name TEXT, PRIMARY KEY (country, code));
 CREATE TABLE shop (id INTEGER PRIMARY KEY, country TEXT, region INTEGER,
@@ -140,6 +141,9 @@ CREATE TABLE airport (code TEXT PRIMARY KEY, name TEXT UNIQUE);
 CREATE TABLE flight (id INTEGER PRIMARY KEY, origin TEXT REFERENCES airport (code),
   dest TEXT REFERENCES airport (code) ON DELETE SET NULL ON UPDATE RESTRICT,
   origin_name TEXT REFERENCES airport (name) ON UPDATE CASCADE);
+CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER, UNIQUE (id, customer_id));
+CREATE TABLE invoice (id INTEGER PRIMARY KEY, order_id INTEGER, customer_id INTEGER,
+  FOREIGN KEY (order_id, customer_id) REFERENCES orders (id, customer_id) ON DELETE CASCADE ON UPDATE CASCADE);
 )";
 
 const char kKeyRows[] = R"(
@@ -148,6 +152,8 @@ INSERT INTO shop VALUES (1, 'DE', 1), (2, 'FR', 1);
 INSERT INTO staff VALUES (1, NULL, NULL), (2, 1, NULL), (3, 2, NULL), (4, NULL, 1), (5, NULL, 3), (6, NULL, NULL);
 INSERT INTO airport VALUES ('MUC', 'Munich'), ('CDG', 'Paris'), ('LHR', 'London'), ('AMS', 'Amsterdam');
 INSERT INTO flight VALUES (1, 'MUC', 'CDG', 'Munich'), (2, 'CDG', 'MUC', 'Paris'), (3, 'MUC', 'LHR', 'Munich');
+INSERT INTO orders VALUES (1, 7), (2, 7), (3, 8);
+INSERT INTO invoice VALUES (1, 1, 7), (2, 2, 7), (3, 3, 8);
 )";
 
 const std::vector<Case> &KeyCases()
@@ -193,6 +199,13 @@ const std::vector<Case> &KeyCases()
          "SELECT group_concat(origin_name) FROM (SELECT origin_name FROM flight ORDER BY id)", "München,Paris,München"},
         {"orphan through the unique field refused", "UPDATE flight SET origin_name = 'Nowhere' WHERE id = 1",
          "FOREIGN KEY constraint failed", "SELECT origin_name FROM flight WHERE id = 1", "Munich"},
+        // a key of two fields whose first is the master's primary key
+        {"deleting an order leaves the customer's other invoices", "DELETE FROM orders WHERE id = 1", "",
+         "SELECT group_concat(id) FROM (SELECT id FROM invoice ORDER BY id)", "2,3"},
+        {"an update cascades to that order's invoices only", "UPDATE orders SET customer_id = 9 WHERE id = 1", "",
+         "SELECT group_concat(id || ':' || customer_id) FROM (SELECT * FROM invoice ORDER BY id)", "1:9,2:7,3:8"},
+        {"an invoice naming an order of another customer is refused", "INSERT INTO invoice VALUES (4, 1, 8)",
+         "FOREIGN KEY constraint failed", "SELECT count(*) FROM invoice", "3"},
     };
     return cases;
 }
@@ -207,6 +220,8 @@ TEST_F(LinkEnforcement, a_model_read_from_a_database_behaves_as_the_original_wit
         "flight(dest)->airport(code) RESTRICT SET NULL",
         "flight(origin)->airport(code) RESTRICT RESTRICT",
         "flight(origin_name)->airport(name) CASCADE RESTRICT",
+        "invoice(customer_id)->orders(customer_id) CASCADE CASCADE",
+        "invoice(order_id)->orders(id) CASCADE CASCADE",
         "shop(country)->region(country) CASCADE CASCADE",
         "shop(region)->region(code) CASCADE CASCADE",
         "staff(boss)->staff(id) RESTRICT CASCADE",
