@@ -176,8 +176,18 @@ void AddMasterRaise(T_trigger_rel &triggers, const KeyTexts &key, bool onUpdate)
     if (key.selfReferencing && !onUpdate) {
         referring += QStringLiteral(" AND NOT (") + Each(key.columns, "%2 IS %1", " AND ") + u')';
     }
+    // The updated row is judged by what it names afterwards, not by what it
+    // named before: the row holding the old key is this one (the master
+    // fields are a key of the table), so a row changing its key and its
+    // reference together passes.
+    if (key.selfReferencing && onUpdate)
+        referring += QStringLiteral(" AND NOT (") + Each(key.columns, "%1 IS OLD.%1", " AND ") + u')';
     QString condition = QStringLiteral("(SELECT COUNT(*) FROM ") + key.slave + QStringLiteral(" WHERE ") + referring
         + QStringLiteral(") > 0");
+    if (key.selfReferencing && onUpdate) {
+        condition = u'(' + condition + QStringLiteral(" OR (") + Each(key.columns, "NEW.%2 = OLD.%1", " AND ")
+            + QStringLiteral("))");
+    }
     if (onUpdate)
         condition = MasterChanged(raising) + QStringLiteral(" AND ") + condition;
     const QString prefix = key.masterPrefix + QString::fromLatin1(NameSuffix(onUpdate, kRuleRaise));
