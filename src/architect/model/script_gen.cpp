@@ -69,8 +69,11 @@ bool HasTextAffinity(const QString &type)
 bool IsNumberLiteral(const QString &text)
 {
     static const QRegularExpression number(
-        QStringLiteral(R"(^[+-]?((\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?|0[xX][0-9a-fA-F]+)$)"));
-    return number.match(text).hasMatch();
+        QStringLiteral(R"(^[+-]?((\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?|0[xX](?=[0-9a-fA-F])0*([0-9a-fA-F]*))$)"));
+    const QRegularExpressionMatch match = number.match(text);
+    // The engine refuses a hex literal beyond 64 bits ("hex literal too big").
+    constexpr qsizetype kMaxHexDigits = 16;
+    return match.hasMatch() && match.capturedLength(5) <= kMaxHexDigits;
 }
 
 bool IsTimeKeyword(const QString &text)

@@ -37,7 +37,7 @@ std::vector<std::vector<Tlink_pair>> LinkKeys(const Ttable &master, const Ttable
 // stands, anything else quoted. Empty when the field has no default.
 QString DefaultLiteral(const Tfield_item &field);
 // A number as SQL writes it: decimal with optional sign, fraction and
-// exponent, or hexadecimal.
+// exponent, or hexadecimal that fits in 64 bits.
 bool IsNumberLiteral(const QString &text);
 bool IsTimeKeyword(const QString &text);
 

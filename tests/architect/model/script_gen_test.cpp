@@ -359,6 +359,10 @@ TEST(DefaultLiteral, numbers_stay_numbers_and_texts_stay_texts)
         {"INTEGER", "-1", "-1"},
         {"NUMERIC", "1e3", "1e3"},
         {"", "0x1F", "0x1F"},
+        // Beyond 64 bits the engine refuses the literal: it becomes text.
+        {"INTEGER", "0x1FFFFFFFFFFFFFFFF", "'0x1FFFFFFFFFFFFFFFF'"},
+        {"INTEGER", "0x0000FFFFFFFFFFFFFFFF", "0x0000FFFFFFFFFFFFFFFF"},
+        {"INTEGER", "0x", "'0x'"},
         {"BLOB", "+5", "+5"},
         {"INTEGER", "abc", "'abc'"},
         {"", "it's", "'it''s'"},
