@@ -416,6 +416,27 @@ TEST(DataScript, masters_get_their_rows_before_the_tables_that_refer_to_them)
     EXPECT_EQ(names, QStringList({"CUSTOMERS", "ORDERS", "ITEMS", "A", "B"}));
 }
 
+TEST(DataScript, rows_of_a_table_referring_to_itself_come_after_the_rows_they_name)
+{
+    Tmodel model;
+    Ttable *node = AddTable(model, 1, QStringLiteral("NODE"), {{1, Field("id", "INTEGER", 0, true)},
+                                                               {2, Field("up", "INTEGER")}});
+    AddLink(model, 1, 1, QStringLiteral("tree"), {{1, 2, kRuleRaise, kRuleCascade, QString()}});
+    node->data.rows = {
+        {"1=3", "2=2"}, // a grandchild first
+        {"1=4", "2=4"}, // names itself
+        {"1=2", "2=1"},
+        {"1=5"},        // names nothing
+        {"1=1", "2=9"}, // names a row that is not there
+        {"1=7", "2=8"}, // 7 and 8 name each other
+        {"1=8", "2=7"},
+    };
+    QStringList ids;
+    for (qsizetype row : DataRowOrder(model, *node))
+        ids.append(Tdata_items::entryValue(node->data.rows[row].first()));
+    EXPECT_EQ(ids, QStringList({"1", "2", "3", "4", "5", "8", "7"}));
+}
+
 TEST(TableScript, indexes_follow_the_table_without_deleted_fields)
 {
     Ttable table;

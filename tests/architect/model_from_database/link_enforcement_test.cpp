@@ -4,6 +4,7 @@
 // foreign keys on.
 #include "model.h"
 #include "model_from_database.h"
+#include "script_gen.h"
 #include "schema_fixture.h"
 
 #include <QFile>
@@ -126,6 +127,42 @@ TEST_F(LinkEnforcement, a_model_built_table_by_table_refuses_orphans_and_carries
         {"its key cannot change under a row referring to it", "UPDATE node SET id = 9 WHERE id = 1",
          "Error data integrity!", "SELECT count(*) FROM node WHERE id = 1", "1"},
     });
+}
+
+TEST_F(LinkEnforcement, initial_data_goes_in_parents_first_and_a_cycle_is_refused_with_its_link_named)
+{
+    AddTable(model, 1, "node", {Field(11, "id", true), Field(12, "up")});
+    AddLink(model, 1, 1, {11, 12, kRuleRaise, kRuleCascade, QString()});
+    // Children entered before their parents.
+    model.findTable(1)->data.rows = {{"11=3", "12=2"}, {"11=2", "12=1"}, {"11=4", "12=4"}, {"11=1"}};
+    model.setDatabaseName(QStringLiteral("tree"));
+    const QString tree = path(QStringLiteral("tree.db3"));
+    ASSERT_EQ(CreateFromModel(model, tree), QString());
+    EXPECT_EQ(Rows(tree, QStringLiteral("SELECT group_concat(id || ':' || ifnull(up, '-')) FROM "
+                                        "(SELECT * FROM node ORDER BY id)")),
+              QStringList(QStringLiteral("1:-,2:1,3:2,4:4")));
+
+    // Two tables naming each other's rows: no order lets both in, and the
+    // script says which link refuses which table's data.
+    AddTable(model, 2, "husband", {Field(21, "id", true), Field(22, "wife")});
+    AddTable(model, 3, "wife", {Field(31, "id", true), Field(32, "husband")});
+    AddLink(model, 3, 2, {31, 22, kRuleRaise, kRuleRaise, QString()});
+    AddLink(model, 2, 3, {21, 32, kRuleRaise, kRuleRaise, QString()});
+    model.findTable(2)->data.rows = {{"21=1", "22=1"}};
+    model.findTable(3)->data.rows = {{"31=1", "32=1"}};
+    const QString couple = path(QStringLiteral("couple.db3"));
+    EXPECT_TRUE(CreateFromModel(model, couple).contains(QStringLiteral("FOREIGN KEY constraint failed")));
+    QStringList lines;
+    CreateScript(model, model.databaseName(), lines);
+    const qsizetype data = lines.indexOf(QStringLiteral("/* data of husband */"));
+    ASSERT_GE(data, 0);
+    EXPECT_EQ(lines.mid(data, 3), QStringList({
+        "/* data of husband */",
+        "/* the link link refuses rows here that name rows of wife: its data comes later */",
+        "INSERT INTO husband(id,wife) VALUES('1','1');",
+    }));
+    EXPECT_FALSE(lines.contains(QStringLiteral("/* the link link refuses rows here that name rows of husband: its "
+                                               "data comes later */")));
 }
 
 // Every kind of key: two fields, a table referring to itself (twice), two
