@@ -55,17 +55,6 @@ bool IsStringLiteral(const QString &text)
     return true;
 }
 
-// The engine's rule: a type naming INT is numeric; then CHAR, CLOB or TEXT
-// make a text column.
-bool HasTextAffinity(const QString &type)
-{
-    const QString upper = type.toUpper();
-    if (upper.contains(QLatin1String("INT")))
-        return false;
-    return upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("CLOB"))
-        || upper.contains(QLatin1String("TEXT"));
-}
-
 // The row's values of the fields, or none when an entry is missing (the
 // field then takes its default and names no row here).
 std::optional<QStringList> RowValues(const QStringList &row, const std::vector<int32_t> &fieldIds)
@@ -140,6 +129,15 @@ QStringList LaterMasterNotes(const Tmodel &model, const std::vector<const Ttable
 }
 
 } // namespace
+
+bool HasTextAffinity(const QString &type)
+{
+    const QString upper = type.toUpper();
+    if (upper.contains(QLatin1String("INT")))
+        return false;
+    return upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("CLOB"))
+        || upper.contains(QLatin1String("TEXT"));
+}
 
 bool IsNumberLiteral(const QString &text)
 {

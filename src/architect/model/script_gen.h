@@ -45,6 +45,9 @@ QString DefaultLiteral(const Tfield_item &field);
 // exponent, or hexadecimal that fits in 64 bits.
 bool IsNumberLiteral(const QString &text);
 bool IsTimeKeyword(const QString &text);
+// The engine's rule: a type naming INT is numeric; then CHAR, CLOB or TEXT
+// make a text column.
+bool HasTextAffinity(const QString &type);
 
 // The tables with initial data, masters before the tables that refer to
 // them, else in canvas order.
