@@ -155,7 +155,9 @@ private:
         item.Length = type.length;
         item.Decimals = type.decimals;
         item.NotNull = column.notNull;
-        if (column.defaultText) {
+        if (column.storedDefault) {
+            item.DefaultValue = *column.storedDefault;
+        } else if (column.defaultText) {
             if (const std::optional<QString> value = ModelDefault(*column.defaultText))
                 item.DefaultValue = *value;
             else

@@ -27,6 +27,9 @@ struct ColumnInfo {
     QString type;           // as declared, "VARCHAR(40)"
     bool notNull = false;
     std::optional<QString> defaultText; // as declared, when there is a default
+    // A number default of a text column as the column stores it: DEFAULT 007
+    // gives '7'. None when the engine's text of the number is not known.
+    std::optional<QString> storedDefault;
     int primaryKey = 0;     // 1-based place in the primary key, 0 when none
     int hidden = 0;         // 2 or 3 for a generated column
 };

@@ -1,7 +1,12 @@
 // Reading the schema of a database through the engine's pragma functions.
 #include "model_from_database_parts.h"
 
+#include "script_gen.h"
 #include "sqlite/sqlite_connection.h"
+
+#include <QRegularExpression>
+
+#include <limits>
 
 namespace tessaly::fromdb {
 namespace {
@@ -54,7 +59,29 @@ bool IsVirtual(const QString &sql)
     return sql.simplified().startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive);
 }
 
-void ReadColumns(PragmaQuery &query, TableInfo &table)
+// The text a text column stores for a number literal. The engine itself
+// turns the number into text, as its form of a real is its own; a hex
+// literal is no number to its text conversion and is worked out here.
+std::optional<QString> NumberAsStoredText(PragmaQuery &asText, const QString &literal)
+{
+    static const QRegularExpression hex(QStringLiteral("^([+-]?)0[xX]([0-9a-fA-F]+)$"));
+    const QRegularExpressionMatch match = hex.match(literal);
+    if (match.hasMatch()) {
+        bool ok = false;
+        // Beyond 63 bits the digits wrap around, as the engine reads them.
+        const qint64 value = qint64(match.captured(2).toULongLong(&ok, 16));
+        const bool negative = match.captured(1) == QLatin1String("-");
+        if (!ok || (negative && value == std::numeric_limits<qint64>::min()))
+            return std::nullopt;
+        return QString::number(negative ? -value : value);
+    }
+    SqliteStatement &row = asText.run(literal);
+    if (!row.step() || IsNull(row, 0))
+        return std::nullopt;
+    return Text(row, 0);
+}
+
+void ReadColumns(PragmaQuery &query, PragmaQuery &asText, TableInfo &table)
 {
     SqliteStatement &rows = query.run(table.name);
     while (rows.step()) {
@@ -67,6 +94,11 @@ void ReadColumns(PragmaQuery &query, TableInfo &table)
         column.primaryKey = int(rows.columnInteger(5));
         column.hidden = int(rows.columnInteger(6));
         table.columns.append(column);
+    }
+    for (ColumnInfo &column : table.columns) {
+        const QString literal = column.defaultText.value_or(QString()).trimmed();
+        if (HasTextAffinity(column.type) && IsNumberLiteral(literal))
+            column.storedDefault = NumberAsStoredText(asText, literal);
     }
 }
 
@@ -174,13 +206,15 @@ SchemaInfo ReadSchema(const SqliteConnection &connection, Notes &notes)
 
     PragmaQuery columns(connection, "SELECT cid, name, type, \"notnull\", dflt_value, pk, hidden "
                                     "FROM pragma_table_xinfo(?1) ORDER BY cid");
+    // Times one keeps a real as a real: "0.50" is 0.5, "1e3" is 1000.0.
+    PragmaQuery numberAsText(connection, "SELECT CAST(?1 * 1 AS TEXT)");
     PragmaQuery indexList(connection, "SELECT seq, name, \"unique\", origin, partial FROM pragma_index_list(?1)");
     PragmaQuery indexColumns(connection, "SELECT seqno, cid, name, \"desc\", coll, key "
                                          "FROM pragma_index_xinfo(?1) ORDER BY seqno");
     PragmaQuery foreignKeys(connection, "SELECT id, seq, \"table\", \"from\", \"to\", on_update, on_delete "
                                         "FROM pragma_foreign_key_list(?1) ORDER BY id, seq");
     for (TableInfo &table : schema.tables) {
-        ReadColumns(columns, table);
+        ReadColumns(columns, numberAsText, table);
         ReadIndexes(indexList, indexColumns, table);
         ReadForeignKeys(foreignKeys, table);
     }

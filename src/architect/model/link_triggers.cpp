@@ -176,8 +176,18 @@ void AddMasterRaise(T_trigger_rel &triggers, const KeyTexts &key, bool onUpdate)
     if (key.selfReferencing && !onUpdate) {
         referring += QStringLiteral(" AND NOT (") + Each(key.columns, "%2 IS %1", " AND ") + u')';
     }
+    // The updated row is judged by what it names afterwards, not by what it
+    // named before: the row holding the old key is this one (the master
+    // fields are a key of the table), so a row changing its key and its
+    // reference together passes.
+    if (key.selfReferencing && onUpdate)
+        referring += QStringLiteral(" AND NOT (") + Each(key.columns, "%1 IS OLD.%1", " AND ") + u')';
     QString condition = QStringLiteral("(SELECT COUNT(*) FROM ") + key.slave + QStringLiteral(" WHERE ") + referring
         + QStringLiteral(") > 0");
+    if (key.selfReferencing && onUpdate) {
+        condition = u'(' + condition + QStringLiteral(" OR (") + Each(key.columns, "NEW.%2 = OLD.%1", " AND ")
+            + QStringLiteral("))");
+    }
     if (onUpdate)
         condition = MasterChanged(raising) + QStringLiteral(" AND ") + condition;
     const QString prefix = key.masterPrefix + QString::fromLatin1(NameSuffix(onUpdate, kRuleRaise));
@@ -340,30 +350,34 @@ bool IsKeyOf(const Ttable &table, const std::set<int32_t> &fields)
 
 std::vector<std::vector<Tlink_pair>> LinkKeys(const Ttable &master, const Ttable &slave, const Trel_def &link)
 {
-    std::vector<std::vector<Tlink_pair>> keys;
-    std::vector<Tlink_pair> current;
-    std::set<int32_t> masterFields;
-    std::set<int32_t> slaveFields;
-    const auto close = [&] {
-        if (!current.empty())
-            keys.push_back(current);
-        current.clear();
-        masterFields.clear();
-        slaveFields.clear();
-    };
+    // A pair whose field was deleted from its table joins nothing.
+    std::vector<Tlink_pair> usable;
     for (const Tlink_pair &pair : link.pairs) {
-        // A pair whose field was deleted from its table joins nothing.
-        if (!pair.used() || !master.findField(pair.masterField) || !slave.findField(pair.slaveField))
-            continue;
-        if (masterFields.count(pair.masterField) || slaveFields.count(pair.slaveField))
-            close();
-        current.push_back(pair);
-        masterFields.insert(pair.masterField);
-        slaveFields.insert(pair.slaveField);
-        if (IsKeyOf(master, masterFields))
-            close();
+        if (pair.used() && master.findField(pair.masterField) && slave.findField(pair.slaveField))
+            usable.push_back(pair);
     }
-    close();
+    std::vector<std::vector<Tlink_pair>> keys;
+    size_t start = 0;
+    while (start < usable.size()) {
+        // The run of pairs up to a repeated field; the key is its longest
+        // part that is a key of the master, since the primary key alone may
+        // begin a wider unique key that the link names as a whole.
+        std::set<int32_t> masterFields;
+        std::set<int32_t> slaveFields;
+        size_t end = start;
+        size_t keyEnd = 0;
+        while (end < usable.size() && !masterFields.count(usable[end].masterField)
+               && !slaveFields.count(usable[end].slaveField)) {
+            masterFields.insert(usable[end].masterField);
+            slaveFields.insert(usable[end].slaveField);
+            ++end;
+            if (IsKeyOf(master, masterFields))
+                keyEnd = end;
+        }
+        const size_t stop = keyEnd != 0 ? keyEnd : end;
+        keys.emplace_back(usable.begin() + std::ptrdiff_t(start), usable.begin() + std::ptrdiff_t(stop));
+        start = stop;
+    }
     return keys;
 }
 

@@ -4,9 +4,11 @@
 #include "sql_names.h"
 #include "trigger_set.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace tessaly {
@@ -53,8 +55,81 @@ bool IsStringLiteral(const QString &text)
     return true;
 }
 
-// The engine's rule: a type naming INT is numeric; then CHAR, CLOB or TEXT
-// make a text column.
+// The row's values of the fields, or none when an entry is missing (the
+// field then takes its default and names no row here).
+std::optional<QStringList> RowValues(const QStringList &row, const std::vector<int32_t> &fieldIds)
+{
+    QStringList values;
+    for (int32_t fieldId : fieldIds) {
+        const auto entry = std::find_if(row.begin(), row.end(), [fieldId](const QString &e) {
+            return Tdata_items::entryFieldId(e) == fieldId;
+        });
+        if (entry == row.end())
+            return std::nullopt;
+        values.append(Tdata_items::entryValue(*entry));
+    }
+    return values;
+}
+
+// For each row, the other rows of the table it names through the table's
+// links to itself.
+std::vector<std::vector<qsizetype>> ParentRows(const Tmodel &model, const Ttable &table)
+{
+    const QList<QStringList> &rows = table.data.rows;
+    std::vector<std::vector<qsizetype>> parents(size_t(rows.size()));
+    for (const auto &link : model.links().items()) {
+        if (link->masterTableId != table.id || link->slaveTableId != table.id)
+            continue;
+        for (const std::vector<Tlink_pair> &key : LinkKeys(table, table, *link)) {
+            std::vector<int32_t> masterFields;
+            std::vector<int32_t> slaveFields;
+            for (const Tlink_pair &pair : key) {
+                masterFields.push_back(pair.masterField);
+                slaveFields.push_back(pair.slaveField);
+            }
+            QHash<QStringList, qsizetype> rowOfKey;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (const std::optional<QStringList> values = RowValues(rows[i], masterFields))
+                    rowOfKey.insert(*values, i); // a repeated key: the first row holding it
+            }
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const std::optional<QStringList> named = RowValues(rows[i], slaveFields);
+                const auto parent = named ? rowOfKey.constFind(*named) : rowOfKey.constEnd();
+                if (parent != rowOfKey.constEnd() && *parent != i)
+                    parents[size_t(i)].push_back(*parent);
+            }
+        }
+    }
+    return parents;
+}
+
+// Tables that refer to each other: the data of one goes in before the rows
+// it names. A note over its data says which link will refuse them, as the
+// refusal itself names neither the link nor the master.
+QStringList LaterMasterNotes(const Tmodel &model, const std::vector<const Ttable *> &order, size_t at)
+{
+    const Ttable &slave = *order[at];
+    QStringList notes;
+    for (const auto &link : model.links().items()) {
+        const auto known = [](int32_t rule) { return rule >= kRuleCascade && rule <= kRuleSetDefault; };
+        const bool guarded = std::any_of(link->pairs.begin(), link->pairs.end(), [&](const Tlink_pair &pair) {
+            return pair.used() && (known(pair.updateRule) || known(pair.deleteRule));
+        });
+        if (!guarded || link->slaveTableId != slave.id || link->masterTableId == slave.id)
+            continue;
+        const auto later = std::find_if(order.begin() + std::ptrdiff_t(at) + 1, order.end(),
+                                        [&](const Ttable *table) { return table->id == link->masterTableId; });
+        if (later != order.end()) {
+            notes.append(QStringLiteral("/* the link ") + CommentSafe(link->name)
+                         + QStringLiteral(" refuses rows here that name rows of ") + CommentSafe((*later)->name)
+                         + QStringLiteral(": its data comes later */"));
+        }
+    }
+    return notes;
+}
+
+} // namespace
+
 bool HasTextAffinity(const QString &type)
 {
     const QString upper = type.toUpper();
@@ -64,13 +139,14 @@ bool HasTextAffinity(const QString &type)
         || upper.contains(QLatin1String("TEXT"));
 }
 
-} // namespace
-
 bool IsNumberLiteral(const QString &text)
 {
     static const QRegularExpression number(
-        QStringLiteral(R"(^[+-]?((\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?|0[xX][0-9a-fA-F]+)$)"));
-    return number.match(text).hasMatch();
+        QStringLiteral(R"(^[+-]?((\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?|0[xX](?=[0-9a-fA-F])0*([0-9a-fA-F]*))$)"));
+    const QRegularExpressionMatch match = number.match(text);
+    // The engine refuses a hex literal beyond 64 bits ("hex literal too big").
+    constexpr qsizetype kMaxHexDigits = 16;
+    return match.hasMatch() && match.capturedLength(5) <= kMaxHexDigits;
 }
 
 bool IsTimeKeyword(const QString &text)
@@ -153,8 +229,14 @@ void CreateScript(const Tmodel &model, const QString &databaseName, QStringList 
     lines.append(QString());
     lines.append(Heading(databaseName, ": init data ---------------- */"));
     lines.append(QString());
-    for (const Ttable *table : DataOrder(model))
-        DataScript(*table, lines);
+    const std::vector<const Ttable *> order = DataOrder(model);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const qsizetype belowHeading = lines.size() + 1;
+        DataScript(model, *order[i], lines);
+        const QStringList notes = LaterMasterNotes(model, order, i);
+        for (qsizetype n = 0; n < notes.size(); ++n)
+            lines.insert(belowHeading + n, notes[n]);
+    }
 }
 
 void TableScript(const Ttable &table, QStringList &lines)
@@ -210,11 +292,44 @@ QString ColumnDefinition(const Tfield_item &field, bool isLast)
     return text;
 }
 
-void DataScript(const Ttable &table, QStringList &lines)
+std::vector<qsizetype> DataRowOrder(const Tmodel &model, const Ttable &table)
+{
+    const std::vector<std::vector<qsizetype>> parents = ParentRows(model, table);
+    enum State { kWaiting, kOnPath, kPlaced };
+    std::vector<State> states(parents.size(), kWaiting);
+    std::vector<qsizetype> order;
+    // Depth first without recursion, as a chain of rows may be long; a row
+    // met again on its own path is a cycle, which no order resolves.
+    for (size_t root = 0; root < parents.size(); ++root) {
+        if (states[root] != kWaiting)
+            continue;
+        std::vector<std::pair<size_t, size_t>> path = {{root, 0}};
+        states[root] = kOnPath;
+        while (!path.empty()) {
+            const size_t row = path.back().first;
+            const size_t next = path.back().second;
+            if (next < parents[row].size()) {
+                ++path.back().second;
+                const size_t parent = size_t(parents[row][next]);
+                if (states[parent] == kWaiting) {
+                    states[parent] = kOnPath;
+                    path.emplace_back(parent, 0);
+                }
+                continue;
+            }
+            states[row] = kPlaced;
+            order.push_back(qsizetype(row));
+            path.pop_back();
+        }
+    }
+    return order;
+}
+
+void DataScript(const Tmodel &model, const Ttable &table, QStringList &lines)
 {
     lines.append(QStringLiteral("/* data of ") + CommentSafe(table.name) + QStringLiteral(" */"));
-    for (const QStringList &row : table.data.rows)
-        lines.append(InsertStatement(table, row));
+    for (qsizetype row : DataRowOrder(model, table))
+        lines.append(InsertStatement(table, table.data.rows[row]));
     lines.append(QString());
 }
 

@@ -289,7 +289,8 @@ TEST(LinkKeys, pairs_make_one_key_up_to_a_key_of_the_master_or_a_repeated_field)
         std::vector<std::pair<int32_t, int32_t>> pairs; // master field, slave field
         std::vector<size_t> keySizes;
     };
-    // Master M: a (primary key), b and c (unique together), d; slave S: x, y, z.
+    // Master M: a (primary key), b and c (unique together), a and d (unique
+    // together); slave S: x, y, z.
     const Case cases[] = {
         {"one pair to the primary key", {{1, 11}}, {1}},
         {"two keys to the primary key", {{1, 11}, {1, 12}}, {1, 1}},
@@ -300,6 +301,9 @@ TEST(LinkKeys, pairs_make_one_key_up_to_a_key_of_the_master_or_a_repeated_field)
         {"a master field twice", {{4, 11}, {4, 12}}, {1, 1}},
         {"a slave field twice", {{4, 11}, {2, 11}}, {1, 1}},
         {"pairs of deleted fields drop out", {{9, 11}, {2, 12}, {3, 19}, {3, 13}}, {2}},
+        // The primary key begins the wider unique key (a, d): one key, not two.
+        {"the primary key widened to a unique key", {{1, 11}, {4, 12}}, {2}},
+        {"the widest unique key up to a repeated field", {{1, 11}, {4, 12}, {1, 13}}, {2, 1}},
     };
     Tmodel model;
     Ttable *master = AddTable(model, 1, QStringLiteral("M"), {{1, Field("a", "INTEGER", 0, true)},
@@ -311,6 +315,11 @@ TEST(LinkKeys, pairs_make_one_key_up_to_a_key_of_the_master_or_a_repeated_field)
     both.fieldIds[1] = 2;
     both.fieldIds[2] = 99; // a deleted field
     master->indexes.push_back(both);
+    Tindex_def wider;
+    wider.unique = -1;
+    wider.fieldIds[0] = 1;
+    wider.fieldIds[1] = 4;
+    master->indexes.push_back(wider);
     const Ttable *slave = AddTable(model, 2, QStringLiteral("S"), {{11, Field("x", "TEXT")}, {12, Field("y", "TEXT")},
                                                                    {13, Field("z", "TEXT")}});
     for (const Case &c : cases) {
@@ -350,6 +359,10 @@ TEST(DefaultLiteral, numbers_stay_numbers_and_texts_stay_texts)
         {"INTEGER", "-1", "-1"},
         {"NUMERIC", "1e3", "1e3"},
         {"", "0x1F", "0x1F"},
+        // Beyond 64 bits the engine refuses the literal: it becomes text.
+        {"INTEGER", "0x1FFFFFFFFFFFFFFFF", "'0x1FFFFFFFFFFFFFFFF'"},
+        {"INTEGER", "0x0000FFFFFFFFFFFFFFFF", "0x0000FFFFFFFFFFFFFFFF"},
+        {"INTEGER", "0x", "'0x'"},
         {"BLOB", "+5", "+5"},
         {"INTEGER", "abc", "'abc'"},
         {"", "it's", "'it''s'"},
@@ -401,6 +414,27 @@ TEST(DataScript, masters_get_their_rows_before_the_tables_that_refer_to_them)
         names.append(table->name);
     // Tables that refer to each other keep their canvas order.
     EXPECT_EQ(names, QStringList({"CUSTOMERS", "ORDERS", "ITEMS", "A", "B"}));
+}
+
+TEST(DataScript, rows_of_a_table_referring_to_itself_come_after_the_rows_they_name)
+{
+    Tmodel model;
+    Ttable *node = AddTable(model, 1, QStringLiteral("NODE"), {{1, Field("id", "INTEGER", 0, true)},
+                                                               {2, Field("up", "INTEGER")}});
+    AddLink(model, 1, 1, QStringLiteral("tree"), {{1, 2, kRuleRaise, kRuleCascade, QString()}});
+    node->data.rows = {
+        {"1=3", "2=2"}, // a grandchild first
+        {"1=4", "2=4"}, // names itself
+        {"1=2", "2=1"},
+        {"1=5"},        // names nothing
+        {"1=1", "2=9"}, // names a row that is not there
+        {"1=7", "2=8"}, // 7 and 8 name each other
+        {"1=8", "2=7"},
+    };
+    QStringList ids;
+    for (qsizetype row : DataRowOrder(model, *node))
+        ids.append(Tdata_items::entryValue(node->data.rows[row].first()));
+    EXPECT_EQ(ids, QStringList({"1", "2", "3", "4", "5", "8", "7"}));
 }
 
 TEST(TableScript, indexes_follow_the_table_without_deleted_fields)

@@ -4,6 +4,7 @@
 // foreign keys on.
 #include "model.h"
 #include "model_from_database.h"
+#include "script_gen.h"
 #include "schema_fixture.h"
 
 #include <QFile>
@@ -128,8 +129,45 @@ TEST_F(LinkEnforcement, a_model_built_table_by_table_refuses_orphans_and_carries
     });
 }
 
+TEST_F(LinkEnforcement, initial_data_goes_in_parents_first_and_a_cycle_is_refused_with_its_link_named)
+{
+    AddTable(model, 1, "node", {Field(11, "id", true), Field(12, "up")});
+    AddLink(model, 1, 1, {11, 12, kRuleRaise, kRuleCascade, QString()});
+    // Children entered before their parents.
+    model.findTable(1)->data.rows = {{"11=3", "12=2"}, {"11=2", "12=1"}, {"11=4", "12=4"}, {"11=1"}};
+    model.setDatabaseName(QStringLiteral("tree"));
+    const QString tree = path(QStringLiteral("tree.db3"));
+    ASSERT_EQ(CreateFromModel(model, tree), QString());
+    EXPECT_EQ(Rows(tree, QStringLiteral("SELECT group_concat(id || ':' || ifnull(up, '-')) FROM "
+                                        "(SELECT * FROM node ORDER BY id)")),
+              QStringList(QStringLiteral("1:-,2:1,3:2,4:4")));
+
+    // Two tables naming each other's rows: no order lets both in, and the
+    // script says which link refuses which table's data.
+    AddTable(model, 2, "husband", {Field(21, "id", true), Field(22, "wife")});
+    AddTable(model, 3, "wife", {Field(31, "id", true), Field(32, "husband")});
+    AddLink(model, 3, 2, {31, 22, kRuleRaise, kRuleRaise, QString()});
+    AddLink(model, 2, 3, {21, 32, kRuleRaise, kRuleRaise, QString()});
+    model.findTable(2)->data.rows = {{"21=1", "22=1"}};
+    model.findTable(3)->data.rows = {{"31=1", "32=1"}};
+    const QString couple = path(QStringLiteral("couple.db3"));
+    EXPECT_TRUE(CreateFromModel(model, couple).contains(QStringLiteral("FOREIGN KEY constraint failed")));
+    QStringList lines;
+    CreateScript(model, model.databaseName(), lines);
+    const qsizetype data = lines.indexOf(QStringLiteral("/* data of husband */"));
+    ASSERT_GE(data, 0);
+    EXPECT_EQ(lines.mid(data, 3), QStringList({
+        "/* data of husband */",
+        "/* the link link refuses rows here that name rows of wife: its data comes later */",
+        "INSERT INTO husband(id,wife) VALUES('1','1');",
+    }));
+    EXPECT_FALSE(lines.contains(QStringLiteral("/* the link link refuses rows here that name rows of husband: its "
+                                               "data comes later */")));
+}
+
 // Every kind of key: two fields, a table referring to itself (twice), two
-// keys between the same tables, a key to a unique field.
+// keys between the same tables, a key to a unique field, a key of two fields
+// to a unique index that begins with the primary key.
 const char kKeys[] = R"(
 CREATE TABLE region (country TEXT, code INTEGER, name TEXT, PRIMARY KEY (country, code));
 CREATE TABLE shop (id INTEGER PRIMARY KEY, country TEXT, region INTEGER,
@@ -140,6 +178,9 @@ CREATE TABLE airport (code TEXT PRIMARY KEY, name TEXT UNIQUE);
 CREATE TABLE flight (id INTEGER PRIMARY KEY, origin TEXT REFERENCES airport (code),
   dest TEXT REFERENCES airport (code) ON DELETE SET NULL ON UPDATE RESTRICT,
   origin_name TEXT REFERENCES airport (name) ON UPDATE CASCADE);
+CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER, UNIQUE (id, customer_id));
+CREATE TABLE invoice (id INTEGER PRIMARY KEY, order_id INTEGER, customer_id INTEGER,
+  FOREIGN KEY (order_id, customer_id) REFERENCES orders (id, customer_id) ON DELETE CASCADE ON UPDATE CASCADE);
 )";
 
 const char kKeyRows[] = R"(
@@ -148,6 +189,8 @@ INSERT INTO shop VALUES (1, 'DE', 1), (2, 'FR', 1);
 INSERT INTO staff VALUES (1, NULL, NULL), (2, 1, NULL), (3, 2, NULL), (4, NULL, 1), (5, NULL, 3), (6, NULL, NULL);
 INSERT INTO airport VALUES ('MUC', 'Munich'), ('CDG', 'Paris'), ('LHR', 'London'), ('AMS', 'Amsterdam');
 INSERT INTO flight VALUES (1, 'MUC', 'CDG', 'Munich'), (2, 'CDG', 'MUC', 'Paris'), (3, 'MUC', 'LHR', 'Munich');
+INSERT INTO orders VALUES (1, 7), (2, 7), (3, 8);
+INSERT INTO invoice VALUES (1, 1, 7), (2, 2, 7), (3, 3, 8);
 )";
 
 const std::vector<Case> &KeyCases()
@@ -176,6 +219,15 @@ const std::vector<Case> &KeyCases()
          "4:-,5:-,6:-"},
         {"a row referring to itself can be deleted", "INSERT INTO staff VALUES (9, 9, 9); DELETE FROM staff WHERE id = 9",
          "", "SELECT count(*) FROM staff", "6"},
+        {"a row may change its key and its reference to itself together",
+         "INSERT INTO staff VALUES (9, 9, NULL); UPDATE staff SET id = 10, boss = 10 WHERE id = 9", "",
+         "SELECT count(*) FROM staff WHERE id = 10 AND boss = 10", "1"},
+        {"a row may not change its key while it still names the old one",
+         "INSERT INTO staff VALUES (9, 9, NULL); UPDATE staff SET id = 10 WHERE id = 9",
+         "FOREIGN KEY constraint failed", "SELECT count(*) FROM staff WHERE id = 9", "1"},
+        {"a row may not name its own old key under a new one",
+         "UPDATE staff SET id = 10, mentor = 6 WHERE id = 6", "FOREIGN KEY constraint failed",
+         "SELECT count(*) FROM staff WHERE id = 6", "1"},
         // two keys between the same tables
         {"referenced master delete refused", "DELETE FROM airport WHERE code = 'CDG'", "FOREIGN KEY constraint failed",
          "SELECT count(*) FROM airport", "4"},
@@ -193,6 +245,13 @@ const std::vector<Case> &KeyCases()
          "SELECT group_concat(origin_name) FROM (SELECT origin_name FROM flight ORDER BY id)", "München,Paris,München"},
         {"orphan through the unique field refused", "UPDATE flight SET origin_name = 'Nowhere' WHERE id = 1",
          "FOREIGN KEY constraint failed", "SELECT origin_name FROM flight WHERE id = 1", "Munich"},
+        // a key of two fields whose first is the master's primary key
+        {"deleting an order leaves the customer's other invoices", "DELETE FROM orders WHERE id = 1", "",
+         "SELECT group_concat(id) FROM (SELECT id FROM invoice ORDER BY id)", "2,3"},
+        {"an update cascades to that order's invoices only", "UPDATE orders SET customer_id = 9 WHERE id = 1", "",
+         "SELECT group_concat(id || ':' || customer_id) FROM (SELECT * FROM invoice ORDER BY id)", "1:9,2:7,3:8"},
+        {"an invoice naming an order of another customer is refused", "INSERT INTO invoice VALUES (4, 1, 8)",
+         "FOREIGN KEY constraint failed", "SELECT count(*) FROM invoice", "3"},
     };
     return cases;
 }
@@ -207,6 +266,8 @@ TEST_F(LinkEnforcement, a_model_read_from_a_database_behaves_as_the_original_wit
         "flight(dest)->airport(code) RESTRICT SET NULL",
         "flight(origin)->airport(code) RESTRICT RESTRICT",
         "flight(origin_name)->airport(name) CASCADE RESTRICT",
+        "invoice(customer_id)->orders(customer_id) CASCADE CASCADE",
+        "invoice(order_id)->orders(id) CASCADE CASCADE",
         "shop(country)->region(country) CASCADE CASCADE",
         "shop(region)->region(code) CASCADE CASCADE",
         "staff(boss)->staff(id) RESTRICT CASCADE",

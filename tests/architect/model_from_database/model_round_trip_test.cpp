@@ -225,6 +225,7 @@ TEST_F(ModelRoundTrip, defaults_keep_their_value_and_type)
       id INTEGER PRIMARY KEY,
       i INTEGER DEFAULT 0, r REAL DEFAULT 0.99, neg INTEGER DEFAULT -1, big INTEGER DEFAULT 9223372036854775807,
       t TEXT DEFAULT 'abc', zeros TEXT DEFAULT '007', tn TEXT DEFAULT 0, tr VARCHAR(8) DEFAULT -2.5,
+      tbare TEXT DEFAULT 007, thalf TEXT DEFAULT 0.50, texp TEXT DEFAULT 1e3, thex CHAR(4) DEFAULT 0x10,
       quote TEXT DEFAULT 'it''s', blank TEXT DEFAULT '', spaced TEXT DEFAULT ' x ',
       u DEFAULT 0, ur DEFAULT 0.5, uneg DEFAULT -1, utext DEFAULT '007', uzero DEFAULT '0', uhex DEFAULT 0x10,
       b BLOB DEFAULT 12, n NUMERIC DEFAULT '12', nr NUMERIC DEFAULT 1.5, ntext NUMERIC DEFAULT 'abc',
@@ -238,7 +239,7 @@ TEST_F(ModelRoundTrip, defaults_keep_their_value_and_type)
     EXPECT_EQ(result.notes, QStringList());
 
     const QStringList columns = Rows(original, QStringLiteral("SELECT name FROM pragma_table_info('d') WHERE name <> 'id'"));
-    ASSERT_EQ(columns.size(), 27);
+    ASSERT_EQ(columns.size(), 31);
     QStringList values;
     for (const QString &column : columns)
         values << QStringLiteral("typeof(%1) || ' ' || quote(%1)").arg(column);
