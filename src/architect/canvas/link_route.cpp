@@ -520,12 +520,12 @@ struct LinkRouter::Field {
     {
         left = all.l;
         top = all.t;
-        const int64_t width = int64_t(all.r) - all.l, height = int64_t(all.b) - all.t;
-        auto count = [&] { return (std::max<int64_t>(width, 0) / square + 1) * (std::max<int64_t>(height, 0) / square + 1); };
-        while (count() > int64_t(kMaxRouteSquares))
+        const int64_t width = std::max<int64_t>(int64_t(all.r) - all.l, 0);
+        const int64_t height = std::max<int64_t>(int64_t(all.b) - all.t, 0);
+        while ((width / square + 1) * (height / square + 1) > int64_t(kMaxRouteSquares))
             square *= 2;
-        columns = int(std::max<int64_t>(width, 0) / square + 1);
-        rows = int(std::max<int64_t>(height, 0) / square + 1);
+        columns = int(width / square + 1);
+        rows = int(height / square + 1);
         squares.resize(size_t(columns) * size_t(rows));
     }
 
