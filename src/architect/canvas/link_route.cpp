@@ -26,9 +26,18 @@ struct Box {
     int l = 0, t = 0, r = 0, b = 0;
 };
 
+// No panel lies further out than this; held there, every sum of coordinates
+// and lengths below stays well inside an int.
+constexpr int kFarthest = 1 << 24;
+
+int Held(int64_t coordinate)
+{
+    return int(std::clamp<int64_t>(coordinate, -kFarthest, kFarthest));
+}
+
 Box BoxOf(const QRect &rect)
 {
-    return {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+    return {Held(rect.left()), Held(rect.top()), Held(int64_t(rect.right()) + 1), Held(int64_t(rect.bottom()) + 1)};
 }
 
 Box Grown(const Box &box, int by)
@@ -123,6 +132,25 @@ std::vector<Anchor> AnchorsOn(const Box &box, std::initializer_list<PanelSide> s
     for (PanelSide side : sides)
         anchors.push_back(AnchorOn(box, side, offset));
     return anchors;
+}
+
+// Where a line may leave its master and enter its slave.
+struct Ends {
+    std::vector<Anchor> sources, targets;
+};
+
+Ends EndsOf(const Box &from, const Box &to, bool self, int offset)
+{
+    using enum PanelSide;
+    // A loop leaves by a side and comes back by a neighbouring one.
+    Ends ends{self ? AnchorsOn(from, {Right, Left}, offset) : AnchorsOn(from, {Right, Left, Bottom, Top}, offset),
+              self ? AnchorsOn(to, {Bottom, Top}, offset) : AnchorsOn(to, {Left, Right, Top, Bottom}, offset)};
+    // Panels on top of each other share ends, which would make no line.
+    std::erase_if(ends.targets, [&ends](const Anchor &target) {
+        return std::any_of(ends.sources.begin(), ends.sources.end(),
+                           [&target](const Anchor &source) { return source.edge == target.edge; });
+    });
+    return ends;
 }
 
 // Drops repeated points and the middle of three points on one line.
@@ -267,102 +295,162 @@ struct Found {
     PanelSide to;
 };
 
+// Of equal estimates the entry that got furthest goes first: on a grid of
+// many equally short ways that keeps the search on one of them.
+using Entry = std::tuple<int, int, int>; // estimated total, minus the cost so far, state
+
+// Kept between searches: a canvas routes hundreds of lines in a row.
+struct SearchBuffers {
+    std::vector<int> cost, parent; // a start's parent holds -1 - its source
+    std::vector<Entry> open;       // a heap, least first
+};
+
+SearchBuffers &Buffers()
+{
+    thread_local SearchBuffers buffers;
+    return buffers;
+}
+
 // The cheapest way from any source stub to any target stub: length plus a
 // price per bend, over states of crossing and direction of travel.
-std::optional<Found> Search(const RouteGrid &grid, const std::vector<Anchor> &sources,
-                            const std::vector<Anchor> &targets)
-{
-    const int states = grid.nx * grid.ny * 4;
-    // Kept between calls: a canvas routes hundreds of lines in a row.
-    thread_local std::vector<int> cost, parent; // a start's parent holds -1 - its source
-    cost.assign(size_t(states), INT_MAX);
-    parent.assign(size_t(states), -1);
-    auto stateOf = [&grid](int i, int j, int dir) { return (j * grid.nx + i) * 4 + dir; };
-    auto estimate = [&targets](QPoint p, Dir dir) {
+class WaySearch {
+public:
+    WaySearch(const RouteGrid &grid, const std::vector<Anchor> &sources, const std::vector<Anchor> &targets)
+        : m_grid(grid), m_sources(sources), m_targets(targets), m_cost(Buffers().cost),
+          m_parent(Buffers().parent), m_open(Buffers().open)
+    {
+        const size_t states = size_t(grid.nx) * size_t(grid.ny) * 4;
+        m_cost.assign(states, INT_MAX);
+        m_parent.assign(states, -1);
+        m_open.clear();
+    }
+
+    std::optional<Found> run()
+    {
+        seed();
+        while (!m_open.empty()) {
+            std::pop_heap(m_open.begin(), m_open.end(), std::greater<>());
+            const auto [estimated, negativeSpent, state] = m_open.back();
+            m_open.pop_back();
+            if (estimated >= m_best)
+                break;
+            if (-negativeSpent != m_cost[size_t(state)])
+                continue; // a cheaper way here was found after this entry
+            arrive(state);
+            expand(state);
+        }
+        if (m_bestState < 0)
+            return std::nullopt;
+        return path();
+    }
+
+private:
+    int stateOf(int i, int j, Dir dir) const { return (j * m_grid.nx + i) * 4 + dir; }
+    int columnOf(int state) const { return (state / 4) % m_grid.nx; }
+    int rowOf(int state) const { return (state / 4) / m_grid.nx; }
+    QPoint pointOf(int state) const { return m_grid.point(columnOf(state), rowOf(state)); }
+
+    // A lower bound of what is left from p, heading in dir, to the nearest target.
+    int estimate(QPoint p, Dir dir) const
+    {
         int least = INT_MAX;
-        for (const Anchor &target : targets) {
+        for (const Anchor &target : m_targets) {
             const QPoint to = target.stub - p;
             least = std::min(least, to.manhattanLength() + kRouteMargin + kBendCost * FewestBends(to, dir));
         }
         return least;
-    };
-    // Of equal estimates the entry that got furthest goes first: on a grid
-    // of many equally short ways that keeps the search on one of them.
-    using Entry = std::tuple<int, int, int>; // estimated total, minus the cost so far, state
-    thread_local std::vector<Entry> open; // a heap, least first
-    open.clear();
-    auto push = [](int estimated, int spent, int state) {
-        open.emplace_back(estimated, -spent, state);
-        std::push_heap(open.begin(), open.end(), std::greater<>());
-    };
-    for (size_t s = 0; s < sources.size(); ++s) {
-        const int i = grid.column(sources[s].stub.x()), j = grid.row(sources[s].stub.y());
-        if (!grid.nodeFree(i, j))
-            continue;
-        const Dir out = Outward(sources[s].side);
-        const int state = stateOf(i, j, out);
-        const int start = kRouteMargin + (out == kSouth || out == kNorth ? kLeaveByEndCost : 0);
-        if (start < cost[size_t(state)]) {
-            cost[size_t(state)] = start;
-            parent[size_t(state)] = -1 - int(s);
-            push(start + estimate(sources[s].stub, out), start, state);
+    }
+
+    // Records a cheaper way into state, with where it came from.
+    void reach(int state, int spent, int from, QPoint at)
+    {
+        if (spent >= m_cost[size_t(state)])
+            return;
+        m_cost[size_t(state)] = spent;
+        m_parent[size_t(state)] = from;
+        m_open.emplace_back(spent + estimate(at, Dir(state % 4)), -spent, state);
+        std::push_heap(m_open.begin(), m_open.end(), std::greater<>());
+    }
+
+    // Every free source stub, heading out of its side.
+    void seed()
+    {
+        for (size_t s = 0; s < m_sources.size(); ++s) {
+            const Anchor &source = m_sources[s];
+            const int i = m_grid.column(source.stub.x()), j = m_grid.row(source.stub.y());
+            if (!m_grid.nodeFree(i, j))
+                continue;
+            const Dir out = Outward(source.side);
+            const int start = kRouteMargin + (out == kSouth || out == kNorth ? kLeaveByEndCost : 0);
+            reach(stateOf(i, j, out), start, -1 - int(s), source.stub);
         }
     }
-    int best = INT_MAX, bestState = -1;
-    size_t bestTarget = 0;
-    while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), std::greater<>());
-        const auto [estimated, negativeSpent, state] = open.back();
-        const int spent = -negativeSpent;
-        open.pop_back();
-        if (estimated >= best)
-            break;
-        if (spent != cost[size_t(state)])
-            continue; // a cheaper way here was found after this entry
+
+    // Whether state stands on a target stub, and what finishing there costs.
+    void arrive(int state)
+    {
         const Dir dir = Dir(state % 4);
-        const int i = (state / 4) % grid.nx, j = (state / 4) / grid.nx;
-        const QPoint here = grid.point(i, j);
-        for (size_t t = 0; t < targets.size(); ++t) {
-            if (targets[t].stub != here || dir == Outward(targets[t].side))
+        const QPoint here = pointOf(state);
+        for (size_t t = 0; t < m_targets.size(); ++t) {
+            const Dir out = Outward(m_targets[t].side);
+            if (m_targets[t].stub != here || dir == out)
                 continue;
-            const int total = spent + kRouteMargin + (dir == Reverse(Outward(targets[t].side)) ? 0 : kBendCost);
-            if (total < best) {
-                best = total;
-                bestState = state;
-                bestTarget = t;
+            const int total = m_cost[size_t(state)] + kRouteMargin + (dir == Reverse(out) ? 0 : kBendCost);
+            if (total < m_best) {
+                m_best = total;
+                m_bestState = state;
+                m_bestTarget = t;
             }
         }
-        for (int next = 0; next < 4; ++next) {
-            if (next == Reverse(dir) || !grid.stepFree(i, j, Dir(next)))
+    }
+
+    // One step on to each free neighbouring crossing, never straight back.
+    void expand(int state)
+    {
+        const Dir dir = Dir(state % 4);
+        const int i = columnOf(state), j = rowOf(state);
+        const QPoint here = m_grid.point(i, j);
+        for (int n = 0; n < 4; ++n) {
+            const Dir next = Dir(n);
+            if (next == Reverse(dir) || !m_grid.stepFree(i, j, next))
                 continue;
             const int ni = i + (next == kEast) - (next == kWest), nj = j + (next == kSouth) - (next == kNorth);
-            if (!grid.nodeFree(ni, nj))
+            if (!m_grid.nodeFree(ni, nj))
                 continue;
-            const QPoint there = grid.point(ni, nj);
-            const int nextCost = spent + (there - here).manhattanLength() + (next == dir ? 0 : kBendCost);
-            const int nextState = stateOf(ni, nj, next);
-            if (nextCost < cost[size_t(nextState)]) {
-                cost[size_t(nextState)] = nextCost;
-                parent[size_t(nextState)] = state;
-                push(nextCost + estimate(there, Dir(next)), nextCost, nextState);
-            }
+            const QPoint there = m_grid.point(ni, nj);
+            const int spent =
+                m_cost[size_t(state)] + (there - here).manhattanLength() + (next == dir ? 0 : kBendCost);
+            reach(stateOf(ni, nj, next), spent, state, there);
         }
     }
-    if (bestState < 0)
-        return std::nullopt;
-    std::vector<QPoint> backwards{targets[bestTarget].edge};
-    int state = bestState;
-    for (;;) {
-        backwards.push_back(grid.point((state / 4) % grid.nx, (state / 4) / grid.nx));
-        if (parent[size_t(state)] < 0)
-            break;
-        state = parent[size_t(state)];
+
+    // Back from the best target to its source, edge to edge.
+    Found path() const
+    {
+        std::vector<QPoint> backwards{m_targets[m_bestTarget].edge};
+        int state = m_bestState;
+        for (;;) {
+            backwards.push_back(pointOf(state));
+            if (m_parent[size_t(state)] < 0)
+                break;
+            state = m_parent[size_t(state)];
+        }
+        const Anchor &source = m_sources[size_t(-1 - m_parent[size_t(state)])];
+        backwards.push_back(source.edge);
+        std::reverse(backwards.begin(), backwards.end());
+        return Found{Corners(backwards), source.side, m_targets[m_bestTarget].side};
     }
-    const Anchor &source = sources[size_t(-1 - parent[size_t(state)])];
-    backwards.push_back(source.edge);
-    std::reverse(backwards.begin(), backwards.end());
-    return Found{Corners(backwards), source.side, targets[bestTarget].side};
-}
+
+    const RouteGrid &m_grid;
+    const std::vector<Anchor> &m_sources;
+    const std::vector<Anchor> &m_targets;
+    std::vector<int> &m_cost;
+    std::vector<int> &m_parent;
+    std::vector<Entry> &m_open;
+    int m_best = INT_MAX;
+    int m_bestState = -1;
+    size_t m_bestTarget = 0;
+};
 
 // When no way round is free: out of the sides that face each other, one
 // bend each way to meet halfway; a table to itself loops round its
@@ -405,8 +493,6 @@ LinkRoute Elbow(const Box &from, const Box &to, int offset, bool self)
 // The panels as boxes, and which of them lie in each square of a coarse
 // grid over the canvas, so that a question about a small area looks at a few.
 struct LinkRouter::Field {
-    static constexpr int kSquare = 256;
-
     explicit Field(const std::vector<QRect> &panels)
     {
         Box all;
@@ -421,11 +507,7 @@ struct LinkRouter::Field {
             all = first ? grown.back() : United(all, grown.back());
             first = false;
         }
-        left = all.l;
-        top = all.t;
-        columns = std::max(1, (all.r - all.l) / kSquare + 1);
-        rows = std::max(1, (all.b - all.t) / kSquare + 1);
-        squares.resize(size_t(columns) * size_t(rows));
+        placeSquares(all);
         seen.assign(boxes.size(), 0);
         for (size_t k = 0; k < boxes.size(); ++k) {
             if (present[k])
@@ -433,13 +515,27 @@ struct LinkRouter::Field {
         }
     }
 
+    // Panels far apart get larger squares rather than more of them.
+    void placeSquares(const Box &all)
+    {
+        left = all.l;
+        top = all.t;
+        const int64_t width = std::max<int64_t>(int64_t(all.r) - all.l, 0);
+        const int64_t height = std::max<int64_t>(int64_t(all.b) - all.t, 0);
+        while ((width / square + 1) * (height / square + 1) > int64_t(kMaxRouteSquares))
+            square *= 2;
+        columns = int(width / square + 1);
+        rows = int(height / square + 1);
+        squares.resize(size_t(columns) * size_t(rows));
+    }
+
     template <class Visit>
     void forSquares(const Box &area, Visit visit)
     {
-        const int c0 = std::clamp((area.l - left) / kSquare, 0, columns - 1);
-        const int c1 = std::clamp((area.r - left) / kSquare, 0, columns - 1);
-        const int r0 = std::clamp((area.t - top) / kSquare, 0, rows - 1);
-        const int r1 = std::clamp((area.b - top) / kSquare, 0, rows - 1);
+        const int c0 = std::clamp((area.l - left) / square, 0, columns - 1);
+        const int c1 = std::clamp((area.r - left) / square, 0, columns - 1);
+        const int r0 = std::clamp((area.t - top) / square, 0, rows - 1);
+        const int r1 = std::clamp((area.b - top) / square, 0, rows - 1);
         for (int r = r0; r <= r1; ++r) {
             for (int col = c0; col <= c1; ++col)
                 visit(squares[size_t(r) * size_t(columns) + size_t(col)]);
@@ -469,9 +565,16 @@ struct LinkRouter::Field {
         return CrossesBox(path, k == master || k == slave ? boxes[k] : grown[k]);
     }
 
+    LinkRoute route(size_t master, size_t slave, int offset);
+    std::optional<LinkRoute> straightLine(const Ends &ends, size_t master, size_t slave);
+    std::optional<LinkRoute> wayRound(const Ends &ends, size_t master, size_t slave);
+    std::vector<char> panelsNear(size_t master, size_t slave);
+    bool countMissed(const QPolygon &path, std::vector<char> &counted, size_t master, size_t slave);
+
     std::vector<Box> boxes, grown;
     std::vector<char> present;
     int left = 0, top = 0, columns = 1, rows = 1;
+    int square = 256;
     std::vector<std::vector<int>> squares;
     std::vector<int> seen;
     int stamp = 0;
@@ -487,85 +590,106 @@ Box Around(const QPolygon &path)
 
 } // namespace
 
-LinkRouter::LinkRouter(const std::vector<QRect> &panels) : m_field(std::make_unique<Field>(panels)) {}
-
-LinkRouter::~LinkRouter() = default;
-
-LinkRoute LinkRouter::route(std::size_t master, std::size_t slave, int offset) const
+LinkRoute LinkRouter::Field::route(size_t master, size_t slave, int offset)
 {
-    Field &field = *m_field;
-    const Box from = field.boxes[master];
-    const Box to = field.boxes[slave];
-    const bool self = master == slave;
-    using enum PanelSide;
-    // A loop leaves by a side and comes back by a neighbouring one.
-    const std::vector<Anchor> sources =
-        self ? AnchorsOn(from, {Right, Left}, offset) : AnchorsOn(from, {Right, Left, Bottom, Top}, offset);
-    std::vector<Anchor> targets =
-        self ? AnchorsOn(to, {Bottom, Top}, offset) : AnchorsOn(to, {Left, Right, Top, Bottom}, offset);
-    // Panels on top of each other share ends, which would make no line.
-    std::erase_if(targets, [&sources](const Anchor &target) {
-        return std::any_of(sources.begin(), sources.end(),
-                           [&target](const Anchor &source) { return source.edge == target.edge; });
-    });
-    auto clearOf = [&](const QPolygon &path, const std::vector<char> *counted) {
-        for (size_t k : field.near(Around(path))) {
-            if ((!counted || !(*counted)[k]) && field.blocks(k, path, master, slave))
-                return false;
-        }
-        return true;
-    };
+    const Ends ends = EndsOf(boxes[master], boxes[slave], master == slave, offset);
+    if (std::optional<LinkRoute> line = straightLine(ends, master, slave))
+        return *line;
+    if (std::optional<LinkRoute> way = wayRound(ends, master, slave))
+        return *way;
+    return Elbow(boxes[master], boxes[slave], offset, master == slave);
+}
 
-    // A straight line between facing sides whose ends line up, when no
-    // panel is in its way: no way round is shorter.
-    for (const Anchor &a : self ? std::vector<Anchor>{} : sources) {
-        for (const Anchor &b : targets) {
+// A straight line between facing sides whose ends line up, when no panel is
+// in its way: no way round is shorter.
+std::optional<LinkRoute> LinkRouter::Field::straightLine(const Ends &ends, size_t master, size_t slave)
+{
+    if (master == slave)
+        return std::nullopt;
+    for (const Anchor &a : ends.sources) {
+        for (const Anchor &b : ends.targets) {
             if (Outward(b.side) != Reverse(Outward(a.side)) || a.edge == b.edge)
                 continue;
             const QPoint gap = b.stub - a.stub;
             const QPoint out = a.stub - a.edge;
             const bool ahead = out.x() != 0 ? (gap.y() == 0 && gap.x() * out.x() >= 0)
                                             : (gap.x() == 0 && gap.y() * out.y() >= 0);
+            if (!ahead)
+                continue;
             const QPolygon line(QList<QPoint>{a.edge, b.edge});
-            if (ahead && clearOf(line, nullptr))
-                return {line, a.side, b.side, true};
+            const std::vector<size_t> nearby = near(Around(line));
+            if (std::none_of(nearby.begin(), nearby.end(),
+                             [&](size_t k) { return blocks(k, line, master, slave); }))
+                return LinkRoute{line, a.side, b.side, true};
         }
     }
+    return std::nullopt;
+}
 
+// Only the panels near the two ends count at first; a route that runs into
+// one further away is searched again with it.
+std::optional<LinkRoute> LinkRouter::Field::wayRound(const Ends &ends, size_t master, size_t slave)
+{
     std::vector<QPoint> stubs;
-    for (const Anchor &anchor : sources)
-        stubs.push_back(anchor.stub);
-    for (const Anchor &anchor : targets)
-        stubs.push_back(anchor.stub);
-    // Only the panels near the two ends count at first; a route that runs
-    // into one further away is searched again with it.
-    std::vector<char> counted(field.boxes.size(), 0);
-    counted[master] = counted[slave] = 1;
-    const Box reach = Grown(United(from, to), kRouteMargin);
-    for (size_t k : field.near(reach)) {
-        if (Meets(field.grown[k], reach))
-            counted[k] = 1;
+    for (const std::vector<Anchor> *side : {&ends.sources, &ends.targets}) {
+        for (const Anchor &anchor : *side)
+            stubs.push_back(anchor.stub);
     }
-    for (int pass = 0; pass < kMaxPasses && !targets.empty(); ++pass) {
+    std::vector<char> counted = panelsNear(master, slave);
+    for (int pass = 0; pass < kMaxPasses && !ends.targets.empty(); ++pass) {
         std::vector<Box> obstacles;
         for (size_t k = 0; k < counted.size(); ++k) {
             if (counted[k])
-                obstacles.push_back(field.grown[k]);
+                obstacles.push_back(grown[k]);
         }
-        const std::optional<Found> found = Search(RouteGrid(obstacles, stubs), sources, targets);
+        const RouteGrid grid(obstacles, stubs);
+        const std::optional<Found> found = WaySearch(grid, ends.sources, ends.targets).run();
         if (!found)
             break;
-        bool missed = false;
-        for (size_t k : field.near(Around(found->points))) {
-            if (!counted[k] && field.blocks(k, found->points, master, slave)) {
-                counted[k] = 1;
-                missed = true;
-            }
-        }
-        if (!missed)
-            return {found->points, found->from, found->to, true};
+        if (!countMissed(found->points, counted, master, slave))
+            return LinkRoute{found->points, found->from, found->to, true};
     }
-    return Elbow(from, to, offset, self);
+    return std::nullopt;
+}
+
+// The two ends and the panels that meet the box round both.
+std::vector<char> LinkRouter::Field::panelsNear(size_t master, size_t slave)
+{
+    std::vector<char> counted(boxes.size(), 0);
+    counted[master] = counted[slave] = 1;
+    const Box reach = Grown(United(boxes[master], boxes[slave]), kRouteMargin);
+    for (size_t k : near(reach)) {
+        if (Meets(grown[k], reach))
+            counted[k] = 1;
+    }
+    return counted;
+}
+
+// Counts the panels the path runs into that were left out; whether any were.
+bool LinkRouter::Field::countMissed(const QPolygon &path, std::vector<char> &counted, size_t master, size_t slave)
+{
+    bool missed = false;
+    for (size_t k : near(Around(path))) {
+        if (!counted[k] && blocks(k, path, master, slave)) {
+            counted[k] = 1;
+            missed = true;
+        }
+    }
+    return missed;
+}
+
+LinkRouter::LinkRouter(const std::vector<QRect> &panels) : m_field(std::make_unique<Field>(panels)) {}
+
+LinkRouter::~LinkRouter() = default;
+
+LinkRoute LinkRouter::route(std::size_t master, std::size_t slave, int offset) const
+{
+    return m_field->route(master, slave, offset);
+}
+
+std::size_t LinkRouter::squareCount() const
+{
+    return m_field->squares.size();
 }
 
 LinkRoute RouteLink(const std::vector<QRect> &panels, std::size_t master, std::size_t slave, int offset)

@@ -19,6 +19,10 @@ enum class PanelSide { Left, Right, Top, Bottom };
 // piece at each end, which the link button sits on.
 inline constexpr int kRouteMargin = 16;
 
+// The most squares the router's index over the panels uses, however far
+// apart the panels lie.
+inline constexpr std::size_t kMaxRouteSquares = std::size_t(1) << 16;
+
 struct LinkRoute {
     // From a point on the master's edge to a point on the slave's edge;
     // corners only, every piece horizontal or vertical.
@@ -41,6 +45,9 @@ public:
 
     // As RouteLink below, over the panels given at construction.
     LinkRoute route(std::size_t master, std::size_t slave, int offset) const;
+
+    // How many squares the index over the panels holds.
+    std::size_t squareCount() const;
 
 private:
     struct Field;

@@ -28,6 +28,10 @@ inline constexpr int32_t kTableWidth = 158;
 inline constexpr int32_t kTableHeight = 188;
 inline constexpr int32_t kMinTableWidth = 158;
 inline constexpr int32_t kMinTableHeight = 158;
+// A model file keeps places and sizes within these, so that the canvas's
+// sums of them never overflow; a file the modeler wrote never comes near.
+inline constexpr int32_t kFarthestPlace = 1'000'000;
+inline constexpr int32_t kMaxTableSide = 100'000;
 
 // The platform colour of the tool-tip background that new comments get.
 inline constexpr uint32_t kInfoBackgroundColour = 0xFF000018u;

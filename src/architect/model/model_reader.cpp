@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tessaly {
 namespace {
 
@@ -69,16 +71,21 @@ void ReadTableParts(ModelByteReader &in, Ttable &table)
         table.data.rows.append(ReadRow(in));
 }
 
+int32_t PlaceOf(int32_t coordinate)
+{
+    return std::clamp(coordinate, -kFarthestPlace, kFarthestPlace);
+}
+
 std::unique_ptr<Ttable> ReadTable(ModelByteReader &in)
 {
     auto table = std::make_unique<Ttable>();
     table->id = in.readInt();
     table->name = in.readText();
     table->comment = in.readText();
-    table->left = in.readInt();
-    table->top = in.readInt();
-    table->width = std::max(in.readInt(), kMinTableWidth);
-    table->height = std::max(in.readInt(), kMinTableHeight);
+    table->left = PlaceOf(in.readInt());
+    table->top = PlaceOf(in.readInt());
+    table->width = std::clamp(in.readInt(), kMinTableWidth, kMaxTableSide);
+    table->height = std::clamp(in.readInt(), kMinTableHeight, kMaxTableSide);
     ReadTableParts(in, *table);
     if (table->comment.trimmed().isEmpty())
         table->comment = table->name;
@@ -120,8 +127,8 @@ std::unique_ptr<Tcomment> ReadComment(ModelByteReader &in)
     comment->background = in.readUint();
     comment->alignment = in.readInt();
     comment->frame = in.readInt();
-    comment->left = in.readInt();
-    comment->top = in.readInt();
+    comment->left = PlaceOf(in.readInt());
+    comment->top = PlaceOf(in.readInt());
     comment->text = in.readText();
     return comment;
 }

@@ -1,11 +1,15 @@
 #include "canvas_fixture.h"
 #include "link_item.h"
 #include "link_layout.h"
+#include "model_file.h"
 
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QScrollBar>
+
+#include <limits>
+#include <tuple>
 
 namespace tessaly::test {
 namespace {
@@ -164,6 +168,43 @@ TEST_F(LinkItemsTest, a_table_far_away_keeps_its_line_inside_the_content)
     EXPECT_TRUE(canvas.sceneRect().contains(content));
     EXPECT_GT(canvas.horizontalScrollBar()->maximum(), 9000);
     EXPECT_GT(canvas.verticalScrollBar()->maximum(), 9000);
+}
+
+// A damaged or hostile file with places and sizes at the ends of the int
+// range: they are held in range and the line between them still routes.
+TEST_F(LinkItemsTest, a_model_file_with_extreme_places_opens_with_its_line)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    Tmodel written;
+    for (const auto &[left, top, side] : {std::tuple{kMax, kMax, kMax}, std::tuple{kMin, kMin, kMin}}) {
+        auto table = std::make_unique<Ttable>();
+        table->id = written.newId();
+        table->name = QStringLiteral("t%1").arg(table->id);
+        table->left = left;
+        table->top = top;
+        table->width = table->height = side;
+        written.addTable(std::move(table));
+    }
+    auto link = std::make_unique<Trel_def>();
+    link->id = written.newId();
+    link->masterTableId = written.tables()[0]->id;
+    link->slaveTableId = written.tables()[1]->id;
+    written.addLink(link);
+
+    ASSERT_TRUE(ReadModelBytes(ModelBytes(written), model).read);
+    ProcessEvents();
+    ASSERT_EQ(model.tables().size(), 2u);
+    const Ttable &master = *model.tables()[0];
+    const Ttable &slave = *model.tables()[1];
+    EXPECT_EQ(QRect(master.left, master.top, master.width, master.height),
+              QRect(kFarthestPlace, kFarthestPlace, kMaxTableSide, kMaxTableSide));
+    EXPECT_EQ(QRect(slave.left, slave.top, slave.width, slave.height),
+              QRect(-kFarthestPlace, -kFarthestPlace, kMinTableWidth, kMinTableHeight));
+    const Trel_def *read = model.links().items().front().get();
+    ASSERT_NE(line(read), nullptr);
+    EXPECT_TRUE(line(read)->isVisible());
+    EXPECT_TRUE(OnEdge(line(read)->path().last(), QRect(slave.left, slave.top, slave.width, slave.height)));
+    EXPECT_TRUE(canvas.contentRect().contains(line(read)->sceneBoundingRect()));
 }
 
 TEST_F(LinkItemsTest, a_canvas_made_on_a_filled_model_shows_it_whole_at_once)

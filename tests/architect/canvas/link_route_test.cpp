@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 
+#include <limits>
 #include <vector>
 
 namespace tessaly {
@@ -194,6 +195,30 @@ TEST(LinkRoute, clear_routes_on_crowded_canvases_never_run_under_a_panel)
         }
     }
     EXPECT_EQ(clear, 40); // spread out as they are, every pair has a way
+}
+
+// The index over the panels stays small however far apart they lie, and
+// extreme places neither overflow nor stop the routing.
+TEST(LinkRoute, panels_far_apart_keep_the_router_small)
+{
+    const std::vector<QRect> apart{Panel(0, 0), Panel(10'000'000, 10'000'000), Panel(5'000'000, 0)};
+    const LinkRouter router(apart);
+    EXPECT_LE(router.squareCount(), kMaxRouteSquares);
+    const LinkRoute route = router.route(0, 1, 8);
+    ExpectWellFormed(route, apart[0], apart[1]);
+    EXPECT_TRUE(route.clear);
+    EXPECT_FALSE(PathCrosses(route.points, Grown(apart[2], kRouteMargin)));
+
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const std::vector<QRect> extreme{QRect(QPoint(kMin, kMin), QPoint(kMin + 157, kMin + 187)),
+                                     QRect(QPoint(kMax - 200, kMax - 200), QPoint(kMax - 1, kMax - 1)),
+                                     QRect(QPoint(kMin, 0), QPoint(kMax - 1, 187))};
+    const LinkRouter far(extreme);
+    EXPECT_LE(far.squareCount(), kMaxRouteSquares);
+    for (size_t master = 0; master < extreme.size(); ++master) {
+        for (size_t slave = 0; slave < extreme.size(); ++slave)
+            EXPECT_GE(far.route(master, slave, 8).points.size(), 2) << master << " to " << slave;
+    }
 }
 
 TEST(LinkRoute, crossing_means_running_through_the_inside)

@@ -16,12 +16,16 @@ using test::ModelFileBuilder;
 
 const QString kDamaged = QStringLiteral("The file type is not correct, or is damaged!");
 
+struct Placing {
+    int32_t left = 1, top = 2, width = 158, height = 188, noteLeft = 30, noteTop = 40;
+};
+
 // One of every record, laid out by hand.
-ModelFileBuilder SmallFile()
+ModelFileBuilder SmallFile(const Placing &at = {})
 {
     ModelFileBuilder b;
     b.i32(kModelMagic).i32(1).text("shop").count(1);
-    b.i32(7).text("T").text("c").i32(1).i32(2).i32(158).i32(188);
+    b.i32(7).text("T").text("c").i32(at.left).i32(at.top).i32(at.width).i32(at.height);
     b.count(1).i32(8).text("a").i32(1).i32(1).text("INTEGER").i32(10).i32(2).text("5").text("a > 0").text("n");
     b.count(1).i32(9).i32(7).i32(-1).i32(8);
     for (int slot = 1; slot < 32; ++slot)
@@ -30,7 +34,7 @@ ModelFileBuilder SmallFile()
     b.count(1).count(1).text("8=5");
     b.count(1).link(10, 7, 7, "no");
     b.count(1).text("Sans").i32(9).i32(0).i32(1).i32(0).i32(0).i32(0xFF).i32(int32_t(0xFF000018)).i32(2).i32(1);
-    b.i32(30).i32(40).text("hi\r\nthere");
+    b.i32(at.noteLeft).i32(at.noteTop).text("hi\r\nthere");
     return b;
 }
 
@@ -118,6 +122,37 @@ TEST(DamagedModelFile, hostile_counts_are_refused)
             qToLittleEndian<int32_t>(bad, bytes.data() + offset);
             ExpectRefused(bytes, std::to_string(bad) + " at " + std::to_string(offset));
         }
+    }
+}
+
+// Places and sizes no modeler wrote are held where the canvas can work
+// with them; those in range read as they stand.
+TEST(DamagedModelFile, places_and_sizes_out_of_range_are_held_in_range)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        const char *name;
+        Placing file;
+        Placing read;
+    } cases[] = {
+        {"in range", {-1'000'000, 1'000'000, 100'000, 159, -5, 7}, {-1'000'000, 1'000'000, 100'000, 159, -5, 7}},
+        {"int ends", {kMax, kMin, kMax, kMin, kMin, kMax},
+         {1'000'000, -1'000'000, 100'000, 158, -1'000'000, 1'000'000}},
+        {"just past", {1'000'001, -1'000'001, 100'001, 0, 1'000'001, -1'000'001},
+         {1'000'000, -1'000'000, 100'000, 158, 1'000'000, -1'000'000}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmodel model;
+        ASSERT_TRUE(ReadModelBytes(SmallFile(c.file).bytes, model).read);
+        const Ttable &table = *model.tables().at(0);
+        const Tcomment &note = *model.comments().at(0);
+        EXPECT_EQ(table.left, c.read.left);
+        EXPECT_EQ(table.top, c.read.top);
+        EXPECT_EQ(table.width, c.read.width);
+        EXPECT_EQ(table.height, c.read.height);
+        EXPECT_EQ(note.left, c.read.noteLeft);
+        EXPECT_EQ(note.top, c.read.noteTop);
     }
 }
 
