@@ -177,11 +177,14 @@ QString OdbcConnection::dbmsName()
 
 QString OdbcConnection::quotedName(const OdbcTableName &table)
 {
-    SQLWCHAR quote[8] = {};
+    // The narrow call: the driver manager's wide one runs strlen over the
+    // driver's answer, which some drivers (MDBTools) leave unterminated; our
+    // zeroed buffer ends it either way. A quote character is ASCII.
+    SQLCHAR quote[256] = {};
     SQLSMALLINT length = 0;
     QString q = QStringLiteral("\"");
-    if (SQL_SUCCEEDED(SQLGetInfoW(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
-        q = FromWide(quote, length / SQLSMALLINT(sizeof(SQLWCHAR))).trimmed();
+    if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote - 1, &length)))
+        q = QString::fromLatin1(reinterpret_cast<const char *>(quote)).trimmed();
     auto quoted = [&q](const QString &name) {
         if (q.isEmpty())
             return name; // the driver quotes nothing
