@@ -78,6 +78,7 @@ private:
     int nameQuery(int operation, TTableParams *params) const;
     intptr_t answerSuiteMessage(int operation, intptr_t argument);
     int32_t runImportCommand(uint32_t command, const char *text);
+    template <class Step> int32_t runImportStep(Step step);
     int32_t runImportSql(const QString &sql);
     int32_t runImportRows(const char *text);
     int32_t answerLastImportError(const char *text) const;

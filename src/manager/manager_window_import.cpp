@@ -101,30 +101,29 @@ int32_t TfSQL3Window::runImportCommand(uint32_t command, const char *text)
     }
 }
 
-int32_t TfSQL3Window::runImportSql(const QString &sql)
+// Runs one step of an import on the data module; a refusal keeps the
+// engine's reason for the plug-in to ask after.
+template <class Step> int32_t TfSQL3Window::runImportStep(Step step)
 {
     Tdm *dm = DataModule();
     if (!dm) {
         m_importError = QStringLiteral("The database is not open.");
         return 0;
     }
-    if (dm->ExecSQL(m_conn.get(), sql, m_importReportsErrors))
+    if (step(*dm))
         return 1;
     m_importError = dm->errorContent();
     return 0;
 }
 
+int32_t TfSQL3Window::runImportSql(const QString &sql)
+{
+    return runImportStep([&](Tdm &dm) { return dm.ExecSQL(m_conn.get(), sql, m_importReportsErrors); });
+}
+
 int32_t TfSQL3Window::runImportRows(const char *text)
 {
-    Tdm *dm = DataModule();
-    if (!dm) {
-        m_importError = QStringLiteral("The database is not open.");
-        return 0;
-    }
-    if (dm->ExecImportRows(m_conn.get(), text, m_importReportsErrors))
-        return 1;
-    m_importError = dm->errorContent();
-    return 0;
+    return runImportStep([&](Tdm &dm) { return dm.ExecImportRows(m_conn.get(), text, m_importReportsErrors); });
 }
 
 int32_t TfSQL3Window::answerLastImportError(const char *text) const

@@ -15,13 +15,7 @@
 namespace tessaly::test {
 namespace {
 
-struct Case {
-    const char *what;
-    const char *statement;
-    const char *error; // part of the error it must give; empty for none
-    const char *query;
-    const char *answer;
-};
+using Case = RowCase;
 
 class LinkEnforcement : public testing::Test {
 protected:
@@ -31,18 +25,10 @@ protected:
     void runCases(const QString &database, const char *rows, const std::vector<Case> &cases, bool foreignKeysOn = false)
     {
         const QString copy = path(QStringLiteral("case.db3"));
+        const QString pragma = foreignKeysOn ? QStringLiteral("PRAGMA foreign_keys = ON;") : QString();
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (foreignKeysOn ? " (original, foreign keys on)" : " (created)"));
-            QFile::remove(copy);
-            ASSERT_TRUE(QFile::copy(database, copy));
-            ASSERT_EQ(Exec(copy, QString::fromUtf8(rows)), QString());
-            const QString pragma = foreignKeysOn ? QStringLiteral("PRAGMA foreign_keys = ON;") : QString();
-            const QString error = Exec(copy, pragma + QString::fromUtf8(c.statement));
-            if (*c.error)
-                EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << "error: " << error.toStdString();
-            else
-                EXPECT_EQ(error, QString());
-            EXPECT_EQ(Rows(copy, QString::fromUtf8(c.query)), QStringList(QString::fromUtf8(c.answer)));
+            RunRowCase(database, copy, rows, c, pragma);
         }
     }
 

@@ -140,14 +140,7 @@ TEST_F(ModelRoundTrip, checks_and_reference_rules_hold_in_the_created_database)
     QFile::remove(original);
     ASSERT_TRUE(QFile::copy(created, original)); // a clean copy for every case
 
-    struct Case {
-        const char *what;
-        const char *statement;
-        const char *error;   // part of the error it must give; empty for none
-        const char *query;
-        const char *answer;
-    };
-    const Case cases[] = {
+    const RowCase cases[] = {
         {"check of a column", "UPDATE customers SET balance = -1", "CHECK constraint failed", "", ""},
         {"two checks of one column", "UPDATE products SET price = 2000", "CHECK constraint failed", "", ""},
         {"unique constraint", "UPDATE customers SET code = 'C1'", "UNIQUE constraint failed", "", ""},
@@ -170,20 +163,9 @@ TEST_F(ModelRoundTrip, checks_and_reference_rules_hold_in_the_created_database)
         {"an orphan is refused", "INSERT INTO order_lines (id, order_id) VALUES (5, 7)", "FOREIGN KEY constraint failed",
          "SELECT count(*) FROM order_lines", "1"},
     };
-    for (const Case &c : cases) {
+    for (const RowCase &c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(created);
-        ASSERT_TRUE(QFile::copy(original, created));
-        ASSERT_EQ(Exec(created, QString::fromLatin1(kRows)), QString());
-        const QString error = Exec(created, QString::fromLatin1(c.statement));
-        if (*c.error) {
-            EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << error.toStdString();
-        } else {
-            EXPECT_EQ(error, QString());
-        }
-        if (*c.query) {
-            EXPECT_EQ(Rows(created, QString::fromLatin1(c.query)), QStringList(QString::fromLatin1(c.answer)));
-        }
+        RunRowCase(original, created, kRows, c);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace tessaly::test {
@@ -166,6 +167,22 @@ QString CreateFromModel(const Tmodel &model, const QString &target)
     QFile::remove(target);
     // One transaction, as database creation runs it: a file sync per statement is slow.
     return Exec(target, QStringLiteral("BEGIN;\n") + lines.join(u'\n') + QStringLiteral("\nCOMMIT;"));
+}
+
+void RunRowCase(const QString &database, const QString &copy, const char *rows, const RowCase &c, const QString &prefix)
+{
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(database, copy));
+    ASSERT_EQ(Exec(copy, QString::fromUtf8(rows)), QString());
+    const QString error = Exec(copy, prefix + QString::fromUtf8(c.statement));
+    if (*c.error) {
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << "error: " << error.toStdString();
+    } else {
+        EXPECT_EQ(error, QString());
+    }
+    if (*c.query) {
+        EXPECT_EQ(Rows(copy, QString::fromUtf8(c.query)), QStringList(QString::fromUtf8(c.answer)));
+    }
 }
 
 } // namespace tessaly::test

@@ -44,6 +44,20 @@ QStringList ForeignKeysAsRead(const QString &database);
 // carry out.
 QStringList ModelLinks(const Tmodel &model);
 
+// A statement run on a database with rows in it: the error it must give
+// (part of it; empty for none) and a query's answer afterwards.
+struct RowCase {
+    const char *what;
+    const char *statement;
+    const char *error;
+    const char *query;
+    const char *answer;
+};
+// Fills a fresh copy of database with rows, runs the case's statement after
+// prefix (a pragma, or empty) and checks its error and answer.
+void RunRowCase(const QString &database, const QString &copy, const char *rows, const RowCase &c,
+                const QString &prefix = QString());
+
 // Creates a database from the model's script; the error text, or empty.
 QString CreateFromModel(const Tmodel &model, const QString &target);
 
